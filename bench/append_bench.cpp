@@ -18,7 +18,7 @@
 #include "storage/category_files.h"
 #include "storage/file_access.h"
 #include "tests/support/temp_dir.h"
-#include "ui/memory_surface.h"
+#include "tests/support/memory_surface.h"
 
 namespace {
 

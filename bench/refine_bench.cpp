@@ -32,7 +32,7 @@
 #include "storage/category_files.h"
 #include "tests/refine/straightforward_refinement.h"
 #include "text/line_list.h"
-#include "ui/memory_surface.h"
+#include "tests/support/memory_surface.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "storage/app_state.h"
 #include "text/line_list.h"
 #include "text/numbers.h"
-#include "ui/surface.h"
+#include "ui/surface/surface.h"
 
 namespace {
 

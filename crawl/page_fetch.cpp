@@ -61,6 +61,7 @@ struct Transfer {
   std::string body;
   std::size_t maxBodyBytes = 0;
   std::chrono::milliseconds idleTimeout{0};
+  std::function<bool()> stopRequested;
   bool connected = false;
   Clock::time_point lastArrival;
 };
@@ -93,6 +94,7 @@ int OnConnected(void* user, char*, char*, int, int) {
 // curl calls this often while bytes flow and about once a second while none do.
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   const auto& transfer = *static_cast<const Transfer*>(user);
+  if (transfer.stopRequested && transfer.stopRequested()) return 1;
   if (!transfer.connected) return 0;
   return Clock::now() - transfer.lastArrival > transfer.idleTimeout ? 1 : 0;
 }
@@ -116,6 +118,7 @@ class HttpClient {
     Transfer transfer;
     transfer.maxBodyBytes = limits.maxBodyBytes;
     transfer.idleTimeout = limits.idleTimeout;
+    transfer.stopRequested = limits.stopRequested;
     Configure(handle, address, limits, transfer);
     // Whatever ended the transfer, the bytes that arrived are the page; a failure before the request
     // went out leaves them empty.

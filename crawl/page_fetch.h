@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 
 #include "text/text.h"
 
@@ -12,6 +13,8 @@ struct FetchLimits {
   std::chrono::milliseconds idleTimeout{60000};
   // The page is at most this many bytes; the rest of a larger body is not read.
   std::size_t maxBodyBytes = 8 * 1024 * 1024;
+  // Asked while the transfer runs (at least about once a second): true ends it, with what arrived.
+  std::function<bool()> stopRequested;
 };
 
 // The response body of any status, up to its first zero byte; the bytes that arrived when a read failed

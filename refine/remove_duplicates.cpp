@@ -10,7 +10,7 @@
 #include "refine/result_box_output.h"
 #include "text/line_list.h"
 #include "text/numbers.h"
-#include "ui/surface.h"
+#include "ui/surface/surface.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "storage/app_state.h"
 #include "storage/file_access.h"
 #include "text/numbers.h"
-#include "ui/surface.h"
+#include "ui/surface/surface.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "storage/file_access.h"
 #include "text/line_list.h"
 #include "text/numbers.h"
-#include "ui/controls.h"
-#include "ui/surface.h"
+#include "ui/surface/controls.h"
+#include "ui/surface/surface.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "storage/file_access.h"
 #include "text/line_list.h"
 #include "text/numbers.h"
-#include "ui/surface.h"
+#include "ui/surface/surface.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "ui/controls.h"
-#include "ui/surface.h"
+#include "ui/surface/controls.h"
+#include "ui/surface/surface.h"
 
 // Runs the handler of (control, event) on the calling thread, the user-interface thread; an event
 // without a handler does nothing.

@@ -5,7 +5,7 @@
 #include "storage/category_files.h"
 #include "storage/configuration.h"
 #include "storage/file_access.h"
-#include "ui/surface.h"
+#include "ui/surface/surface.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "crawl/level_crawl.h"
-#include "ui/memory_surface.h"
+#include "tests/support/memory_surface.h"
 
 // A results page whose related-searches block links the given GBK keywords, in order.
 std::string RelatedPage(const std::vector<std::string>& keywords);

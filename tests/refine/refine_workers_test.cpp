@@ -12,7 +12,7 @@
 #include "tests/support/gbk.h"
 #include "tests/support/temp_dir.h"
 #include "text/line_list.h"
-#include "ui/memory_surface.h"
+#include "tests/support/memory_surface.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
-#include "ui/memory_surface.h"
+#include "tests/support/memory_surface.h"
 
 // The handlers of the seed box, the result box and the two combo boxes.
 void DispatchStorageEvent(Control control, UiEvent event);

@@ -6,7 +6,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/ui/start_up_directory.h"
-#include "ui/memory_surface.h"
+#include "tests/support/memory_surface.h"
 
 class WindowWorld {
  public:

@@ -8,7 +8,7 @@
 #include <array>
 #include <functional>
 
-#include "ui/surface.h"
+#include "ui/surface/surface.h"
 
 class QtSurface final : public QObject, public Surface {
  public:

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "ui/surface.h"
+#include "ui/surface/surface.h"
 
 class MemorySurface final : public Surface {
  public:

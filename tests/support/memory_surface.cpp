@@ -1,4 +1,4 @@
-#include "ui/memory_surface.h"
+#include "tests/support/memory_surface.h"
 
 #include <future>
 

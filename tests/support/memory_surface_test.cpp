@@ -3,7 +3,7 @@
 // of an edit box raises its text-changed event once before the call returns, and a worker's message box
 // blocks only that worker.
 
-#include "ui/memory_surface.h"
+#include "tests/support/memory_surface.h"
 
 #include <gtest/gtest.h>
 

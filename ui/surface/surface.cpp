@@ -1,4 +1,4 @@
-#include "ui/surface.h"
+#include "ui/surface/surface.h"
 
 #include <atomic>
 #include <cstdlib>

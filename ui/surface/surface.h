@@ -13,7 +13,7 @@
 //   worker alone, and the windows stay usable.
 
 #include "text/text.h"
-#include "ui/controls.h"
+#include "ui/surface/controls.h"
 
 // Events of the windows that a handler takes. The handlers take nothing and return nothing.
 enum class UiEvent {
