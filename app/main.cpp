@@ -2,6 +2,7 @@
 // the event loop, and an exit that no running worker can hold up.
 
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,22 +11,43 @@
 #include "ui/main_window_handlers.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/qt_surface.h"
+#include "ui/surface/workers.h"
 
-int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
-  // The main window ends the program when it closes, even while a worker's message box is open.
-  QApplication::setQuitOnLastWindowClosed(false);
+namespace {
 
+// How long the exit waits for running workers once they have been asked to stop. A sleeping or waiting
+// worker ends at once; one in the middle of a fetch or of a long computation is not waited for.
+constexpr auto kWorkerPatience = std::chrono::milliseconds(250);
+
+// Runs the windows until the main window closes; true when every worker has ended by then.
+bool RunWindows(QApplication& application) {
   QtSurface surface(DispatchEvent);
   InstallSurface(&surface);
   MainWindow window(surface);
   InitialiseMainWindow();
   window.ShowCentred();
   application.exec();
+  // From here no worker reaches the windows: one waiting in a call is released, later calls do nothing,
+  // so the result file keeps the last save that completed.
+  CloseSurface();
+  return StopWorkers(kWorkerPatience);
+}
 
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  bool workersEnded = false;
+  {
+    QApplication application(argc, argv);
+    // The main window ends the program when it closes, even while a worker's message box is open.
+    QApplication::setQuitOnLastWindowClosed(false);
+    workersEnded = RunWindows(application);
+    // Destroying the application hands the clipboard over to the desktop's clipboard manager, so that
+    // a list copied before closing can still be pasted.
+  }
   ReleaseState();
-  // Workers may still be running or waiting for the user-interface thread: the process ends here, at
-  // once, without destroying what they use.
+  if (workersEnded) return 0;
+  // A worker still in a fetch must not meet the process's own tear-down: it ends with the process.
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(0);

@@ -1,9 +1,6 @@
 #include "crawl/level_crawl.h"
 
-#include <chrono>
 #include <cstdint>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,22 +11,35 @@
 #include "text/line_list.h"
 #include "text/numbers.h"
 #include "ui/surface/surface.h"
+#include "ui/surface/workers.h"
 
 namespace {
 
 // Tests replace the seams while no crawl runs, but a worker of an earlier crawl may still be reading
-// them, so each use takes a copy under the lock.
-std::mutex seamMutex;
-PageFetcher installedFetcher;
-Sleeper installedSleeper;
+// them, so each use takes a copy under the lock. Never destroyed: a worker may still read them while
+// the process ends.
+struct Seams {
+  std::mutex mutex;
+  PageFetcher fetcher;
+  Sleeper sleeper;
+};
+
+Seams& InstalledSeams() {
+  static Seams* seams = new Seams;
+  return *seams;
+}
 
 Text FetchPage(const Text& url) {
   PageFetcher fetcher;
   {
-    std::lock_guard lock(seamMutex);
-    fetcher = installedFetcher;
+    std::lock_guard lock(InstalledSeams().mutex);
+    fetcher = InstalledSeams().fetcher;
   }
-  return fetcher ? fetcher(url) : FetchPageText(url);
+  if (fetcher) return fetcher(url);
+  // A worker asked to stop gives up its fetch too, with what has arrived.
+  FetchLimits limits;
+  limits.stopRequested = [] { return StopRequested(); };
+  return FetchPageText(url, limits);
 }
 
 // The delay is read at the moment of each sleep, so a choice made during a crawl applies from the next
@@ -39,30 +49,26 @@ void SleepForDelay() {
   const int milliseconds = configured < 0 ? 0 : configured;
   Sleeper sleep;
   {
-    std::lock_guard lock(seamMutex);
-    sleep = installedSleeper;
+    std::lock_guard lock(InstalledSeams().mutex);
+    sleep = InstalledSeams().sleeper;
   }
   if (sleep) {
     sleep(milliseconds);
     return;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  SleepUnlessStopped(milliseconds);
 }
 
-// A thread that cannot be started ends the crawl there; nobody is told.
-void StartWorker(std::shared_ptr<CrawlSlots> crawl, int level) {
-  try {
-    std::thread(CrawlLevel, std::move(crawl), level).detach();
-  } catch (const std::system_error&) {
-  }
+// A worker that cannot be started ends the crawl there; nobody is told.
+void StartLevelWorker(std::shared_ptr<CrawlSlots> crawl, int level) {
+  StartWorker([crawl = std::move(crawl), level] { CrawlLevel(crawl, level); });
 }
 
 // Level 1 reads the seed box; every later level reads a copy of what the level before it found, taken
 // once, so that the slot may go on growing (from another worker) while this level works through it.
 Text LevelInput(CrawlSlots& crawl, int level) {
   if (level == 1) return GetControlText(Control::关键词编辑框);
-  std::lock_guard lock(crawl.mutex);
-  return crawl.slots[level - 2];
+  return SlotText(crawl, level - 1);
 }
 
 // Each keyword followed by CR LF, in page order.
@@ -73,14 +79,6 @@ Text MakeBatch(const std::vector<Text>& keywords) {
     batch += kLineBreak;
   }
   return batch;
-}
-
-// The newest batch goes in front, followed by CR LF: the next level reads it first and passes over the
-// empty entry that the CR LF leaves behind it.
-void PutInFront(CrawlSlots& crawl, int level, const Text& batch) {
-  std::lock_guard lock(crawl.mutex);
-  Text& slot = crawl.slots[level - 1];
-  slot = batch + Text(kLineBreak) + slot;
 }
 
 void CrawlKeyword(CrawlSlots& crawl, int level, const Text& keyword) {
@@ -105,7 +103,7 @@ void StartCrawl() {
     SetControlText(Control::一级结果框, Text());
     // Every crawl fills slots of its own, so no crawl reads the results of another, of another category
     // perhaps, as its next level's input.
-    if (ParseNumber(State().depthText.Get()) > 0.0000001) StartWorker(std::make_shared<CrawlSlots>(), 1);
+    if (ParseNumber(State().depthText.Get()) > 0.0000001) StartLevelWorker(std::make_shared<CrawlSlots>(), 1);
   }
   // A started worker's first progress line replaces this one: its window calls wait until this handler
   // has returned.
@@ -118,6 +116,7 @@ void CrawlLevel(std::shared_ptr<CrawlSlots> crawl, int level) {
   const Text levelText = FormatInteger(level);
   const Text lineCount = FormatInteger(static_cast<std::int32_t>(lines.size()));
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (StopRequested()) return;
     SetStatus("  现在开始第 " + levelText + " 层抓取工作，本层总行数 " + lineCount + " 当前已经执行了 " +
               FormatInteger(static_cast<std::int32_t>(i + 1)) + " 行！");
     const Text& keyword = lines[i];
@@ -129,6 +128,7 @@ void CrawlLevel(std::shared_ptr<CrawlSlots> crawl, int level) {
     SleepForDelay();
   }
 
+  if (StopRequested()) return;
   // The depth is read only now, so a choice made during the level decides whether another follows.
   if (level < ParseInteger(State().depthText.Get())) {
     SetStatus("  现在开始 进入 " + FormatInteger(level + 1) + " 层 抓取");
@@ -143,15 +143,34 @@ void CrawlLevel(std::shared_ptr<CrawlSlots> crawl, int level) {
 
 void StartNextLevel(std::shared_ptr<CrawlSlots> crawl, int level) {
   if (level < 2 || level > kMaxLevels) return;
-  StartWorker(std::move(crawl), level);
+  StartLevelWorker(std::move(crawl), level);
+}
+
+void PutInFront(CrawlSlots& crawl, int level, const Text& batch) {
+  std::lock_guard lock(crawl.mutex);
+  crawl.batches[level - 1].push_back(batch);
+}
+
+Text SlotText(CrawlSlots& crawl, int level) {
+  std::lock_guard lock(crawl.mutex);
+  const std::vector<Text>& batches = crawl.batches[level - 1];
+  std::size_t size = 0;
+  for (const Text& batch : batches) size += batch.size() + kLineBreak.size();
+  Text slot;
+  slot.reserve(size);
+  for (auto batch = batches.rbegin(); batch != batches.rend(); ++batch) {
+    slot += *batch;
+    slot += kLineBreak;
+  }
+  return slot;
 }
 
 void SetPageFetcher(PageFetcher fetcher) {
-  std::lock_guard lock(seamMutex);
-  installedFetcher = std::move(fetcher);
+  std::lock_guard lock(InstalledSeams().mutex);
+  InstalledSeams().fetcher = std::move(fetcher);
 }
 
 void SetSleeper(Sleeper sleeper) {
-  std::lock_guard lock(seamMutex);
-  installedSleeper = std::move(sleeper);
+  std::lock_guard lock(InstalledSeams().mutex);
+  InstalledSeams().sleeper = std::move(sleeper);
 }

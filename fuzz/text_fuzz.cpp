@@ -161,8 +161,6 @@ void CheckNumbers(std::string_view text) {
   Check(!std::isnan(number), "ParseNumber never gives NaN");
   const double refolded = ParseNumber(folded);
   Check(std::memcmp(&refolded, &number, sizeof number) == 0, "ParseNumber reads through the folding");
-  std::snprintf(printed, sizeof printed, "%.13g", number);
-  Check(FormatNumber(number) == printed, "FormatNumber writes what %.13g writes");
 
   // Without locale (the fuzzer sets none) strtod is the reference, where it reads only decimal syntax.
   if (folded.find('\0') != Text::npos) return;
@@ -176,15 +174,6 @@ void CheckNumbers(std::string_view text) {
   if (OnlyDecimalSyntax(read)) {
     Check(std::memcmp(&expected, &number, sizeof number) == 0, "ParseNumber agrees with strtod");
   }
-}
-
-void CheckFormatNumber(const std::uint8_t* data, std::size_t size) {
-  if (size < sizeof(double)) return;
-  double value;
-  std::memcpy(&value, data, sizeof value);
-  char printed[64];
-  std::snprintf(printed, sizeof printed, "%.13g", value);
-  Check(FormatNumber(value) == printed, "FormatNumber of any double writes what %.13g writes");
 }
 
 #ifdef ORNIVEX_FUZZ_EXTRACTION
@@ -239,7 +228,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckReplace(text, "\"", 1, 30, true);
   CheckNumbers(text);
   CheckNumbers(whole);
-  CheckFormatNumber(data, size);
 #ifdef ORNIVEX_FUZZ_EXTRACTION
   CheckExtraction(whole);
 #endif

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "refine/result_box_output.h"
@@ -11,6 +9,7 @@
 #include "text/line_list.h"
 #include "text/numbers.h"
 #include "ui/surface/surface.h"
+#include "ui/surface/workers.h"
 
 namespace {
 
@@ -26,11 +25,8 @@ Text KeptLines(const std::vector<std::string_view>& seeds, const std::vector<std
 }  // namespace
 
 void StartPurifyResults() {
-  // A thread that cannot be started runs nothing; the button can be pressed again.
-  try {
-    std::thread(PurifyResults).detach();
-  } catch (const std::system_error&) {
-  }
+  // A worker that cannot be started runs nothing; the button can be pressed again.
+  StartWorker(PurifyResults);
 }
 
 void PurifyResults() {

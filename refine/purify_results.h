@@ -3,7 +3,7 @@
 
 #include "text/text.h"
 
-// The click handler of 结果提纯: starts PurifyResults on a detached worker and returns.
+// The click handler of 结果提纯: starts PurifyResults on a worker and returns.
 void StartPurifyResults();
 
 // The worker's body: reads both boxes, reports, rewrites the result box, reports the count.

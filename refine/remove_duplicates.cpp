@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "text/line_list.h"
 #include "text/numbers.h"
 #include "ui/surface/surface.h"
+#include "ui/surface/workers.h"
 
 namespace {
 
@@ -30,11 +29,8 @@ Text SurvivingLines(const std::vector<std::string_view>& lines) {
 }  // namespace
 
 void StartRemoveDuplicates() {
-  // A thread that cannot be started runs nothing; the button can be pressed again.
-  try {
-    std::thread(RemoveDuplicates).detach();
-  } catch (const std::system_error&) {
-  }
+  // A worker that cannot be started runs nothing; the button can be pressed again.
+  StartWorker(RemoveDuplicates);
 }
 
 void RemoveDuplicates() {

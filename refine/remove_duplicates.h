@@ -4,7 +4,7 @@
 
 #include "text/text.h"
 
-// The click handler of 去除重复: starts RemoveDuplicates on a detached worker and returns.
+// The click handler of 去除重复: starts RemoveDuplicates on a worker and returns.
 void StartRemoveDuplicates();
 
 // The worker's body: reads the result box, reports, rewrites the box, reports the count.

@@ -186,13 +186,3 @@ Text FormatInteger(std::int32_t value) {
   (void)error;
   return Text(digits, end);
 }
-
-// to_chars in the general form with a precision writes what printf's %.13g writes in the C locale,
-// whatever locale the process runs in.
-Text FormatNumber(double value) {
-  char digits[48];
-  const auto [end, error] =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 13);
-  (void)error;
-  return Text(digits, end);
-}

@@ -20,7 +20,3 @@ Text FoldWidths(std::string_view text);
 
 // Decimal digits with a leading - for negative values.
 Text FormatInteger(std::int32_t value);
-
-// At most 13 significant digits, trailing zeros and point dropped, exponent form only when the decimal
-// exponent is below -4 or at least 13.
-Text FormatNumber(double value);

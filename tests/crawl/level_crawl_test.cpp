@@ -17,6 +17,7 @@
 #include "tests/support/gbk.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
+#include "ui/surface/workers.h"
 
 namespace {
 
@@ -288,9 +289,8 @@ TEST(CrawlLevel, PutsEachBatchInFrontOfItsSlot) {
   auto crawl = std::make_shared<CrawlSlots>();
   CrawlLevel(crawl, 1);
 
-  EXPECT_EQ(crawl->slots[0], "k3\r\n\r\nk1\r\nk2\r\n\r\n");
-  for (std::size_t slot = 1; slot < crawl->slots.size(); ++slot)
-    EXPECT_EQ(crawl->slots[slot], "") << slot + 1;
+  EXPECT_EQ(SlotText(*crawl, 1), "k3\r\n\r\nk1\r\nk2\r\n\r\n");
+  for (int slot = 2; slot < kMaxLevels; ++slot) EXPECT_EQ(SlotText(*crawl, slot), "") << slot;
   EXPECT_EQ(rig.surface().Peek(Control::一级结果框), "k1\r\nk2\r\nk3\r\n");
 }
 
@@ -298,13 +298,14 @@ TEST(CrawlLevel, LevelFifteenAppendsButFillsNoSlot) {
   CrawlRig rig(OneLinkPage);
   State().depthText.Set("15");
   auto crawl = std::make_shared<CrawlSlots>();
-  crawl->slots[13] = "q\r\n";
+  PutInFront(*crawl, 14, "q\r\n");
   CrawlLevel(crawl, 15);
 
-  EXPECT_EQ(crawl->slots[13], "q\r\n");
-  for (std::size_t slot = 0; slot < 13; ++slot) EXPECT_EQ(crawl->slots[slot], "") << slot + 1;
+  EXPECT_EQ(SlotText(*crawl, 14), "q\r\n\r\n");
+  for (int slot = 1; slot < 14; ++slot) EXPECT_EQ(SlotText(*crawl, slot), "") << slot;
   EXPECT_EQ(rig.surface().Peek(Control::一级结果框), "qx\r\n");
-  EXPECT_EQ(rig.surface().StatusLog(), (std::vector<std::string>{Progress(15, 1, 1), Done()}));
+  EXPECT_EQ(rig.surface().StatusLog(), (std::vector<std::string>{Progress(15, 2, 1), Progress(15, 2, 2),
+                                                                 EmptyLine(15), Done()}));
 }
 
 // A later crawl starts with empty slots of its own: its level 2 reads only its own level 1.
@@ -328,10 +329,11 @@ TEST(StartNextLevel, StartsNothingOutsideTwoToFifteen) {
   rig.surface().UserEdit(Control::关键词编辑框, "a\r\n");
   State().depthText.Set("1");
   auto crawl = std::make_shared<CrawlSlots>();
-  crawl->slots[13] = "q\r\n";
+  PutInFront(*crawl, 14, "q\r\n");
   for (int level : {-1, 0, 1, 16, 17}) StartNextLevel(crawl, level);
-  std::this_thread::sleep_for(100ms);
 
+  // A worker started by any of them would still be running now: none runs.
+  EXPECT_TRUE(WaitForWorkers(0ms));
   EXPECT_TRUE(rig.Fetched().empty());
   EXPECT_TRUE(rig.surface().StatusLog().empty());
 }

@@ -74,6 +74,8 @@ TEST(AtomicSave, AWriterKilledAtRandomMomentsNeverLeavesAPartialFile) {
   }
   std::printf("%d kills, %d of them inside a save (one save: %lld us)\n", kKills, leftBehind,
               static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(oneSave).count()));
+  // A kill between two saves proves nothing: some must have cut a save short.
+  EXPECT_GT(leftBehind, 0);
 
   EXPECT_EQ(WriteWholeFile(path, a), WriteOutcome::Written);
   EXPECT_EQ(dir.Read("data/jg-1.txt"), a);

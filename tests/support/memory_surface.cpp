@@ -31,16 +31,20 @@ bool MemorySurface::OnUiThread() const {
 
 void MemorySurface::Loop() {
   for (;;) {
-    std::function<void()> task;
+    QueuedCall call;
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
       // Calls already queued are still carried out, so no caller is left waiting.
       if (queue_.empty()) return;
-      task = std::move(queue_.front());
+      call = queue_.front();
       queue_.pop_front();
     }
-    task();
+    (*call.work)();
+    // Under the lock: once released, a test may destroy the surface, and this thread must not touch
+    // it after that.
+    std::lock_guard lock(mutex_);
+    call.done->set_value();
   }
 }
 
@@ -54,16 +58,23 @@ void MemorySurface::Execute(const std::function<void()>& work) {
   std::promise<void> done;
   std::future<void> finished = done.get_future();
   {
-    // Woken under the lock: once the call has run, a test may destroy the surface, and this thread
-    // must not touch it after that.
     std::lock_guard lock(mutex_);
-    queue_.push_back([&] {
-      work();
-      done.set_value();
-    });
+    if (closed_) return;
+    queue_.push_back({&work, &done});
     wake_.notify_one();
   }
   finished.wait();
+}
+
+void MemorySurface::Close() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  for (const QueuedCall& call : queue_) call.done->set_value();
+  queue_.clear();
+  // A worker's open message box goes with the window it belonged to.
+  for (const OpenMessage& open : openMessages_) *open.answer = UnansweredMessage(open.buttonSet);
+  openMessages_.clear();
+  messageClosed_.notify_all();
 }
 
 void MemorySurface::RaiseNow(Control control, UiEvent event) {
@@ -124,7 +135,7 @@ Text MemorySurface::GetSelectedText(Control control) {
 }
 
 int MemorySurface::ShowMessage(const Text& text, int buttonSet, const Text& title) {
-  const int autoAnswer = buttonSet == kButtonsYesNoCancel ? kAnswerCancel : kAnswerOk;
+  const int autoAnswer = UnansweredMessage(buttonSet);
   int answer = -1;
   bool held = false;
   const bool fromWorker = !OnUiThread();
@@ -132,7 +143,7 @@ int MemorySurface::ShowMessage(const Text& text, int buttonSet, const Text& titl
     std::lock_guard lock(mutex_);
     messages_.push_back({text, buttonSet, title});
     held = holdMessages_ && fromWorker;
-    if (held) openAnswers_.push_back(&answer);
+    if (held) openMessages_.push_back({&answer, buttonSet});
     // Signalled under the lock: a test that ends as soon as it sees the message may destroy the
     // surface, and this worker must not touch it after that.
     messageShown_.notify_all();
@@ -219,9 +230,9 @@ void MemorySurface::HoldMessages(bool hold) {
 bool MemorySurface::CloseMessage(int answer) {
   {
     std::lock_guard lock(mutex_);
-    if (openAnswers_.empty()) return false;
-    *openAnswers_.front() = answer;
-    openAnswers_.pop_front();
+    if (openMessages_.empty()) return false;
+    *openMessages_.front().answer = answer;
+    openMessages_.pop_front();
   }
   messageClosed_.notify_all();
   return true;
@@ -229,5 +240,5 @@ bool MemorySurface::CloseMessage(int answer) {
 
 std::size_t MemorySurface::OpenMessageCount() {
   std::lock_guard lock(mutex_);
-  return openAnswers_.size();
+  return openMessages_.size();
 }

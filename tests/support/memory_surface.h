@@ -39,6 +39,7 @@ class MemorySurface final : public Surface {
   int ShowMessage(const Text& text, int buttonSet, const Text& title) override;
   void AttachTooltip(Control control, const Text& tip) override;
   bool CopyToClipboard(const Text& text) override;
+  void Close() override;
 
   // Runs `work` on the user-interface thread and waits for it, as an event's handler runs.
   void Run(const std::function<void()>& work);
@@ -82,8 +83,14 @@ class MemorySurface final : public Surface {
   EventSink sink_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::function<void()>> queue_;
+  // Calls waiting for the user-interface thread, with the promise that releases their caller.
+  struct QueuedCall {
+    const std::function<void()>* work;
+    std::promise<void>* done;
+  };
+  std::deque<QueuedCall> queue_;
   bool stopping_ = false;
+  bool closed_ = false;
   std::thread::id uiThreadId_;
   std::thread uiThread_;
 
@@ -98,7 +105,11 @@ class MemorySurface final : public Surface {
   std::vector<Message> messages_;
   std::condition_variable messageShown_;
   bool holdMessages_ = false;
-  std::deque<int*> openAnswers_;  // answers awaited by held workers, oldest first
+  struct OpenMessage {
+    int* answer;  // awaited by the held worker
+    int buttonSet;
+  };
+  std::deque<OpenMessage> openMessages_;  // oldest first
   std::condition_variable messageClosed_;
   Text clipboard_;
   bool clipboardWorks_ = true;

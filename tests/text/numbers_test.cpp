@@ -151,36 +151,3 @@ TEST(FormatInteger, PlainDecimalDigits) {
   EXPECT_EQ(FormatInteger(INT32_MIN), "-2147483648");
 }
 
-TEST(FormatNumber, ThirteenSignificantDigits) {
-  struct Case {
-    double value;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {0, "0"},
-      {2, "2"},
-      {16, "16"},
-      {-3, "-3"},
-      {0.5, "0.5"},
-      {-3.25, "-3.25"},
-      {100, "100"},
-      {1.0 / 3, "0.3333333333333"},
-      {2.0 / 3, "0.6666666666667"},
-      {1234567890123.4, "1234567890123"},
-      {9999999999999, "9999999999999"},
-      {1e13, "1e+13"},
-      {12345678901234, "1.234567890123e+13"},
-      {1e100, "1e+100"},
-      {0.0001, "0.0001"},
-      {0.00001, "1e-05"},
-      {0.000123456, "0.000123456"},
-      {1.5e-7, "1.5e-07"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(FormatNumber(c.value), c.expected) << c.expected;
-}
-
-TEST(FormatNumber, WholeNumbersReadAsFormatInteger) {
-  for (std::int32_t n : {1, 2, 15, 16, 9000, 1000000, -7, 2147483647, INT32_MIN}) {
-    EXPECT_EQ(FormatNumber(n), FormatInteger(n)) << n;
-  }
-}

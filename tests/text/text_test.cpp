@@ -34,13 +34,6 @@ TEST(BytesToText, EndsAtTheFirstZeroByte) {
   }
 }
 
-TEST(TextToBytes, GivesTheBytesWithoutATerminator) {
-  EXPECT_EQ(TextToBytes(""), "");
-  EXPECT_EQ(TextToBytes(Gbk("中文") + "\r\n"), Gbk("中文") + "\r\n");
-  EXPECT_EQ(TextToBytes("ab").size(), 2u);
-  EXPECT_EQ(BytesToText(TextToBytes(Gbk("关键词"))), Gbk("关键词"));
-}
-
 TEST(NextCharacter, ALeadByteTakesTheNextByteWhateverItIs) {
   const Text text = "a\xB0\r\xFF";
   EXPECT_EQ(NextCharacter(text, 0), 1u);

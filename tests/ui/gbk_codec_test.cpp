@@ -14,6 +14,14 @@ std::u16string Bytes(std::initializer_list<int> bytes) {
   return characters;
 }
 
+// The pieces one after the other. Built with append: GCC 12 at -O3 warns falsely (-Wrestrict) about
+// operator+ of a literal and a string.
+std::u16string Join(std::initializer_list<std::u16string_view> pieces) {
+  std::u16string joined;
+  for (std::u16string_view piece : pieces) joined.append(piece);
+  return joined;
+}
+
 struct DecodeCase {
   const char* name;
   std::string bytes;
@@ -25,16 +33,16 @@ TEST(GbkCodecTest, DecodesLineBreaksPairsAndBytesThatAreNoCharacters) {
       {"ascii with CR LF", "a\r\nb\r\n", u"a\nb\n"},
       {"Chinese", Gbk("种子关键词"), u"种子关键词"},
       {"euro sign byte", "\x80", u"\u20AC"},
-      {"lone CR", "a\rb", u"a" + Bytes({0x0D}) + u"b"},
-      {"lone LF", "a\nb", u"a" + Bytes({0x0A}) + u"b"},
-      {"CR before CR LF", "\r\r\n", Bytes({0x0D}) + u"\n"},
-      {"stray lead byte at the end", Gbk("中") + "\x81", u"中" + Bytes({0x81})},
-      {"lead byte before CR LF", "\x81\r\n", Bytes({0x81}) + u"\n"},
-      {"lead byte before a blank", "\xB0 ", Bytes({0xB0}) + u" "},
+      {"lone CR", "a\rb", Join({u"a", Bytes({0x0D}), u"b"})},
+      {"lone LF", "a\nb", Join({u"a", Bytes({0x0A}), u"b"})},
+      {"CR before CR LF", "\r\r\n", Join({Bytes({0x0D}), u"\n"})},
+      {"stray lead byte at the end", Gbk("中") + "\x81", Join({u"中", Bytes({0x81})})},
+      {"lead byte before CR LF", "\x81\r\n", Join({Bytes({0x81}), u"\n"})},
+      {"lead byte before a blank", "\xB0 ", Join({Bytes({0xB0}), u" "})},
       {"byte FF",
        "\xFF"
        "A",
-       Bytes({0xFF}) + u"A"},
+       Join({Bytes({0xFF}), u"A"})},
       {"tab and control bytes stay", "\t\x01", u"\t\x01"},
   };
   for (const DecodeCase& c : cases) EXPECT_EQ(DecodeGbk(c.bytes), c.characters) << c.name;
@@ -56,7 +64,7 @@ TEST(GbkCodecTest, EncodesLineBreaksByteCharactersAndMarksWhatGbkCannotHold) {
       {"byte character", Bytes({0x81, 0x0D}), "\x81\r"},
       {"Thai letter", u"a\u0E01b", "a?b"},
       {"emoji is one character", u"a\U0001F600b", "a?b"},
-      {"lone surrogate", std::u16string(1, u'\xD800') + u"b", "?b"},
+      {"lone surrogate", Join({std::u16string(1, u'\xD800'), u"b"}), "?b"},
       {"zero character", std::u16string(1, u'\0'), "?"},
   };
   for (const EncodeCase& c : cases) EXPECT_EQ(EncodeGbk(c.characters), c.bytes) << c.name;

@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QThread>
+#include <algorithm>
 #include <future>
 #include <memory>
 
@@ -95,14 +96,48 @@ bool QtSurface::OnUiThread() const {
   return QThread::currentThread() == thread();
 }
 
-void QtSurface::Execute(const std::function<void()>& work) {
+bool QtSurface::Execute(const std::function<void()>& work) {
   if (OnUiThread()) {
     work();
-    return;
+    return true;
   }
   // The worker waits until the user-interface thread has run the work, its events' handlers included;
   // so one worker's calls take effect in its order.
-  QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
+  auto call = std::make_shared<WorkerCall>();
+  call->work = &work;
+  std::future<bool> ran = call->ran.get_future();
+  {
+    std::lock_guard lock(callsMutex_);
+    if (closed_) return false;
+    waiting_.push_back(call);
+  }
+  QMetaObject::invokeMethod(this, [this, call] { RunWorkerCall(call); }, Qt::QueuedConnection);
+  return ran.get();
+}
+
+void QtSurface::RunWorkerCall(const std::shared_ptr<WorkerCall>& call) {
+  {
+    std::lock_guard lock(callsMutex_);
+    // Not waiting any more: the surface was closed and released the worker undone.
+    if (std::erase(waiting_, call) == 0) return;
+  }
+  (*call->work)();
+  call->ran.set_value(true);
+}
+
+void QtSurface::Close() {
+  {
+    std::lock_guard lock(callsMutex_);
+    closed_ = true;
+    for (const auto& call : waiting_) call->ran.set_value(false);
+    waiting_.clear();
+  }
+  // A worker's open message box goes with the program; the worker gets the box's escape answer.
+  for (const WorkerMessage& message : workerMessages_) {
+    message.answer->set_value(UnansweredMessage(message.buttonSet));
+    delete message.box;
+  }
+  workerMessages_.clear();
 }
 
 Text QtSurface::GetControlText(Control control) {
@@ -170,18 +205,24 @@ int QtSurface::ShowMessage(const Text& text, int buttonSet, const Text& title) {
   // From a worker the box holds up that worker alone: the windows stay usable while it is open.
   std::promise<int> answer;
   std::future<int> answered = answer.get_future();
-  Execute([&] {
+  const bool shown = Execute([&] {
     QMessageBox* box = NewMessageBox(text, buttonSet, title);
     box->setWindowModality(Qt::NonModal);
+    workerMessages_.push_back({box, &answer, buttonSet});
     QObject::connect(
         box, &QMessageBox::finished, box,
-        [box, &answer] {
-          answer.set_value(AnswerOf(*box));
+        [this, box] {
+          auto open = std::find_if(workerMessages_.begin(), workerMessages_.end(),
+                                   [box](const WorkerMessage& message) { return message.box == box; });
+          if (open == workerMessages_.end()) return;
+          open->answer->set_value(AnswerOf(*box));
+          workerMessages_.erase(open);
           box->deleteLater();
         },
         Qt::SingleShotConnection);
     box->show();
   });
+  if (!shown) return UnansweredMessage(buttonSet);
   return answered.get();
 }
 

@@ -5,8 +5,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <QMessageBox>
 #include <array>
 #include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "ui/surface/surface.h"
 
@@ -32,11 +37,32 @@ class QtSurface final : public QObject, public Surface {
   int ShowMessage(const Text& text, int buttonSet, const Text& title) override;
   void AttachTooltip(Control control, const Text& tip) override;
   bool CopyToClipboard(const Text& text) override;
+  // User-interface thread only.
+  void Close() override;
 
  private:
+  // A worker's call waiting for the user-interface thread; `ran` tells the worker whether it ran.
+  struct WorkerCall {
+    const std::function<void()>* work = nullptr;
+    std::promise<bool> ran;
+  };
+  // A message box that a worker waits on.
+  struct WorkerMessage {
+    QMessageBox* box;
+    std::promise<int>* answer;
+    int buttonSet;
+  };
+
   bool OnUiThread() const;
-  void Execute(const std::function<void()>& work);
+  // Runs `work` on the user-interface thread, waiting when called elsewhere; false when the surface
+  // was closed before it ran.
+  bool Execute(const std::function<void()>& work);
+  void RunWorkerCall(const std::shared_ptr<WorkerCall>& call);
 
   EventSink sink_;
   std::array<QPointer<QWidget>, kControlCount> widgets_;
+  std::mutex callsMutex_;  // guards closed_ and waiting_, which workers reach
+  bool closed_ = false;
+  std::vector<std::shared_ptr<WorkerCall>> waiting_;
+  std::vector<WorkerMessage> workerMessages_;  // user-interface thread only
 };

@@ -11,6 +11,8 @@
 //   line raises nothing that is handled.
 // - ShowMessage from the user-interface thread is modal for the windows; from a worker it blocks that
 //   worker alone, and the windows stay usable.
+// - Once closed (at exit), a surface carries out no call of a worker any more: a worker waiting in one
+//   is released, and every call does nothing and answers the empty text, false or the box's escape.
 
 #include "text/text.h"
 #include "ui/surface/controls.h"
@@ -51,11 +53,20 @@ class Surface {
   virtual void AttachTooltip(Control control, const Text& tip) = 0;
   // Places the text on the system clipboard; false when the clipboard could not take it.
   virtual bool CopyToClipboard(const Text& text) = 0;
+  // Stops carrying out workers' calls: the waiting ones are released undone, later ones do nothing.
+  virtual void Close() = 0;
 };
 
 // The surface that the free functions act on. Start-up installs one before the first event.
 void InstallSurface(Surface* surface);
-Surface& CurrentSurface();
+
+// Closes the installed surface and waits until no call is inside it any more; from then on every call
+// of the free functions below does nothing, and the surface may be destroyed. Called on the
+// user-interface thread when the event loop has ended.
+void CloseSurface();
+
+// The answer of a message box that was never shown: the button that its Esc stands for.
+int UnansweredMessage(int buttonSet);
 
 Text GetControlText(Control control);
 void SetControlText(Control control, const Text& text);

@@ -224,6 +224,40 @@ class QtSurfaceTest : public QObject {
     OnWorker([] { AppendControlText(Control::一级结果框, "last\r\n"); });
     QCOMPARE(world.dir.Read("data/jg-2.txt"), lines + "last\r\n");
   }
+
+  // At exit: a worker waiting for the user-interface thread, and one waiting on its message box, are
+  // released undone, and a later call changes nothing.
+  void closingReleasesWaitingWorkersAndRefusesLaterCalls() {
+    CountingSink counter;
+    QtWindowWorld world(counter.Sink());
+    std::atomic<bool> messageAnswered = false;
+    std::atomic<int> answer = -1;
+    std::thread boxWaiter([&] {
+      answer = ShowMessage("m", kButtonsOk, "t");
+      messageAnswered = true;
+    });
+    QTRY_VERIFY(QApplication::topLevelWidgets().size() > 1 && !messageAnswered);
+    // The user-interface thread takes no events from here on: this worker's call stays queued.
+    std::atomic<bool> textRead = false;
+    Text text = "not read";
+    std::thread reader([&] {
+      text = GetControlText(Control::关键词编辑框);
+      AppendControlText(Control::一级结果框, "late\r\n");
+      textRead = true;
+    });
+    // Time for the reader to queue its call; had it not, the closed surface would refuse it all the same.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    QVERIFY(!textRead);
+    const int changes = counter.TextChanges(Control::一级结果框);
+
+    CloseSurface();
+    reader.join();
+    boxWaiter.join();
+    QCOMPARE(answer.load(), kAnswerOk);
+    QCOMPARE(text, Text());
+    QCOMPARE(counter.TextChanges(Control::一级结果框), changes);
+    QCOMPARE(world.dir.Read("data/jg-1.txt"), Gbk("苹果价格\r\n"));
+  }
 };
 
 QTEST_MAIN(QtSurfaceTest)
