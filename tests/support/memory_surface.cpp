@@ -97,6 +97,14 @@ Text MemorySurface::GetControlText(Control control) {
   return text;
 }
 
+void MemorySurface::ReadControlText(Control control, const std::function<void(std::string_view)>& read) {
+  Execute([&] { read(texts_[control]); });
+}
+
+void MemorySurface::RunAsOneStep(const std::function<void()>& work) {
+  Execute(work);
+}
+
 void MemorySurface::SetControlText(Control control, const Text& text) {
   Execute([&] {
     texts_[control] = text;

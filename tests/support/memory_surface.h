@@ -32,6 +32,8 @@ class MemorySurface final : public Surface {
   MemorySurface& operator=(const MemorySurface&) = delete;
 
   Text GetControlText(Control control) override;
+  void ReadControlText(Control control, const std::function<void(std::string_view)>& read) override;
+  void RunAsOneStep(const std::function<void()>& work) override;
   void SetControlText(Control control, const Text& text) override;
   void AppendControlText(Control control, const Text& text) override;
   void SetControlCaption(Control control, const Text& text) override;

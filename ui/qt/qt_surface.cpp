@@ -146,6 +146,17 @@ Text QtSurface::GetControlText(Control control) {
   return text;
 }
 
+void QtSurface::ReadControlText(Control control, const std::function<void(std::string_view)>& read) {
+  Execute([&] {
+    const Text text = ReadText(Widget(control));
+    read(text);
+  });
+}
+
+void QtSurface::RunAsOneStep(const std::function<void()>& work) {
+  Execute(work);
+}
+
 void QtSurface::SetControlText(Control control, const Text& text) {
   Execute([&] {
     QWidget* widget = Widget(control);

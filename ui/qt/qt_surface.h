@@ -30,6 +30,8 @@ class QtSurface final : public QObject, public Surface {
   void Raise(Control control, UiEvent event);
 
   Text GetControlText(Control control) override;
+  void ReadControlText(Control control, const std::function<void(std::string_view)>& read) override;
+  void RunAsOneStep(const std::function<void()>& work) override;
   void SetControlText(Control control, const Text& text) override;
   void AppendControlText(Control control, const Text& text) override;
   void SetControlCaption(Control control, const Text& text) override;

@@ -77,6 +77,12 @@ Text GetControlText(Control control) {
   Call call;
   return call ? call->GetControlText(control) : Text();
 }
+void ReadControlText(Control control, const std::function<void(std::string_view)>& read) {
+  if (Call call; call) call->ReadControlText(control, read);
+}
+void RunAsOneStep(const std::function<void()>& work) {
+  if (Call call; call) call->RunAsOneStep(work);
+}
 void SetControlText(Control control, const Text& text) {
   if (Call call; call) call->SetControlText(control, text);
 }

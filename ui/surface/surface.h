@@ -14,6 +14,9 @@
 // - Once closed (at exit), a surface carries out no call of a worker any more: a worker waiting in one
 //   is released, and every call does nothing and answers the empty text, false or the box's escape.
 
+#include <functional>
+#include <string_view>
+
 #include "text/text.h"
 #include "ui/surface/controls.h"
 
@@ -39,6 +42,12 @@ class Surface {
   virtual ~Surface() = default;
   // The whole current text of an edit box, the user's edits included.
   virtual Text GetControlText(Control control) = 0;
+  // Hands the whole current text of an edit box to `read` without copying it; the view is valid while
+  // `read` runs, on the user-interface thread.
+  virtual void ReadControlText(Control control, const std::function<void(std::string_view)>& read) = 0;
+  // Runs `work` on the user-interface thread as one step: no user input and no other call comes in
+  // between, and the operations that `work` calls take effect at once.
+  virtual void RunAsOneStep(const std::function<void()>& work) = 0;
   // Replaces the text of an edit box (raising its text-changed event) or the field of a combo box.
   virtual void SetControlText(Control control, const Text& text) = 0;
   // Puts the text at the end of an edit box, dropping any selection; not recorded for undo.
@@ -69,6 +78,8 @@ void CloseSurface();
 int UnansweredMessage(int buttonSet);
 
 Text GetControlText(Control control);
+void ReadControlText(Control control, const std::function<void(std::string_view)>& read);
+void RunAsOneStep(const std::function<void()>& work);
 void SetControlText(Control control, const Text& text);
 void AppendControlText(Control control, const Text& text);
 void SetControlCaption(Control control, const Text& text);
