@@ -1,6 +1,5 @@
 #include "storage/file_access.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,10 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <random>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "storage/save_paths.h"
 
 namespace {
 
@@ -110,93 +110,6 @@ int OpenHeld(const std::string& native, struct stat& file) {
   return -1;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = write(fd, bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return true;
-}
-
-struct SplitPath {
-  std::string directory;
-  std::string name;
-};
-
-SplitPath Split(const std::string& native) {
-  const std::size_t slash = native.rfind('/');
-  if (slash == std::string::npos) return {".", native};
-  return {slash == 0 ? "/" : native.substr(0, slash), native.substr(slash + 1)};
-}
-
-// ".jg-1.txt." followed by six characters: hidden, beside its target, and recognisable as a leftover.
-std::string TemporaryPrefix(const SplitPath& target) {
-  return "." + target.name + ".";
-}
-constexpr std::size_t kTemporarySuffixLength = 6;
-
-// Created like any new file, so a file that did not exist gets the permissions a plain create gives.
-int CreateTemporary(const SplitPath& target, std::string& path) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  thread_local std::mt19937 random{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    path = target.directory + "/" + TemporaryPrefix(target);
-    for (std::size_t i = 0; i < kTemporarySuffixLength; ++i) path += kLetters[pick(random)];
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// A writer killed between creating its temporary file and renaming it leaves that file behind. Removed
-// by the next save of the same target while it holds the target's exclusive lock: no writer of any copy
-// can be between its own create and rename then, since each holds that lock for the whole time.
-void RemoveLeftovers(const SplitPath& target) {
-  DIR* directory = opendir(target.directory.c_str());
-  if (directory == nullptr) return;
-  const std::string prefix = TemporaryPrefix(target);
-  while (const dirent* entry = readdir(directory)) {
-    const std::string_view name = entry->d_name;
-    if (name.size() == prefix.size() + kTemporarySuffixLength && name.starts_with(prefix)) {
-      unlinkat(dirfd(directory), entry->d_name, 0);
-    }
-  }
-  closedir(directory);
-}
-
-// A target that did not exist must not replace one that another copy created meanwhile.
-bool RenameOver(const std::string& from, const std::string& to, bool targetExisted) {
-  if (targetExisted) return rename(from.c_str(), to.c_str()) == 0;
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  return rename(from.c_str(), to.c_str()) == 0;
-}
-
-bool WriteTemporaryAndRename(const SplitPath& target, const std::string& native, const struct stat* existing,
-                             std::string_view content) {
-  std::string temporary;
-  const int fd = CreateTemporary(target, temporary);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, content);
-  if (ok && existing != nullptr) {
-    // Only the superuser may give the file back to another owner; anyone else keeps the new file as
-    // their own, which is no reason to refuse the save. The mode comes after, as a change of owner
-    // drops the set-id bits.
-    [[maybe_unused]] const int owned = fchown(fd, existing->st_uid, existing->st_gid);
-    ok = fchmod(fd, existing->st_mode & 07777) == 0;
-  }
-  ok = ok && fdatasync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && RenameOver(temporary, native, existing != nullptr);
-  // The directory is not synced: a rename lost to a power failure leaves the old file, which is whole,
-  // and the next change of the box saves again.
-  if (!ok) unlink(temporary.c_str());
-  return ok;
-}
-
 // A symbolic link keeps pointing at the file it names; the file itself is replaced.
 std::string ResolveLink(const std::string& native) {
   struct stat entry;
@@ -220,8 +133,10 @@ std::string NativePath(const Text& path) {
 
 Text ReadWholeFile(const Text& path) {
   if (path.empty()) return {};
+  const std::string native = NativePath(path);
+  RestoreFromRollback(ResolveLink(native));
   struct stat file;
-  const int fd = OpenHeld(NativePath(path), file);
+  const int fd = OpenHeld(native, file);
   if (fd < 0) return {};
   const std::string bytes = ReadAll(fd);
   {
@@ -231,21 +146,20 @@ Text ReadWholeFile(const Text& path) {
   return BytesToText(std::string_view(bytes).substr(0, TextLength(bytes)));
 }
 
-WriteOutcome WriteWholeFile(const Text& path, const Text& content) {
+WriteOutcome WriteWholeFile(const Text& path, std::string_view content) {
   if (path.empty()) return WriteOutcome::Failed;
   const std::string native = ResolveLink(NativePath(path));
   const SplitPath target = Split(native);
   struct stat existing;
   if (stat(native.c_str(), &existing) != 0) {
     if (errno != ENOENT) return WriteOutcome::Failed;
-    return WriteTemporaryAndRename(target, native, nullptr, TextToBytes(content)) ? WriteOutcome::Written
-                                                                                  : WriteOutcome::Failed;
+    return CreateByRename(target, native, content) ? WriteOutcome::Written : WriteOutcome::Failed;
   }
   if (IsHeld(existing)) return WriteOutcome::Held;
   if (!S_ISREG(existing.st_mode) || IsReadOnly(existing)) return WriteOutcome::Failed;
 
   // The exclusive lock on the file the path names keeps out every reader and writer of other copies
-  // while the new content is written and renamed over it. O_RDWR also proves the right to write it.
+  // while the new content goes in. O_RDWR also proves the right to write it.
   const int fd = open(native.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return WriteOutcome::Failed;
   struct stat locked;
@@ -254,7 +168,13 @@ WriteOutcome WriteWholeFile(const Text& path, const Text& content) {
             stat(native.c_str(), &named) == 0 && SameFile(named, locked);
   if (ok) {
     RemoveLeftovers(target);
-    ok = WriteTemporaryAndRename(target, native, &locked, TextToBytes(content));
+    // A file with a second name goes in place, so that every name sees the new content; so does one
+    // that no new file can stand in for (a directory the user may not add to, an owner or access
+    // control list that a new file cannot be given).
+    ReplaceOutcome replaced = ReplaceOutcome::CannotServe;
+    if (locked.st_nlink == 1) replaced = ReplaceByRename(target, native, fd, locked, content);
+    ok = replaced == ReplaceOutcome::Replaced ||
+         (replaced == ReplaceOutcome::CannotServe && WriteInPlace(target, fd, content));
   }
   close(fd);
   return ok ? WriteOutcome::Written : WriteOutcome::Failed;

@@ -7,6 +7,8 @@
 // one, so a second running copy of the program can neither write a file that this one holds nor have a
 // file replaced under it while it writes.
 
+#include <string_view>
+
 #include "text/text.h"
 
 enum class WriteOutcome {
@@ -17,13 +19,16 @@ enum class WriteOutcome {
 
 // The file's bytes up to the first 00 or 1A that begins a character (a lead byte followed by 00 ends the
 // text before the lead byte). The empty text, with nothing held, when the file cannot be opened for
-// reading and writing: missing, read-only, no access, empty path, missing directory.
+// reading and writing: missing, read-only, no access, empty path, missing directory. A file whose
+// in-place save was cut short gets its last whole content back first (storage/save_paths.h).
 Text ReadWholeFile(const Text& path);
 
-// Replaces the whole file with `content`. The new content is written beside the file and renamed over
-// it, so the file holds either its old or its new content at every moment, whatever happens to the
-// process or the disk. A read-only file refuses the write; the file keeps its permissions.
-WriteOutcome WriteWholeFile(const Text& path, const Text& content);
+// Replaces the whole file with `content`. Where a new file can stand in for it, the new content is
+// written beside the file and renamed over it, so the file holds its old or its new content at every
+// moment, whatever happens to the process or the disk; a file with a second name, or one that no new
+// file can stand in for, is written in place behind a rollback copy (storage/save_paths.h). Either way
+// the file keeps its owner, mode and attributes. A read-only file refuses the write.
+WriteOutcome WriteWholeFile(const Text& path, std::string_view content);
 
 // Releases every held file.
 void CloseAllFiles();

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,4 +57,19 @@ int ChildProcess::Join() {
   pid_ = -1;
   if (reaped < 0) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool CanRunAsOrdinaryUser() {
+  return geteuid() == 0;
+}
+
+int RunAsOrdinaryUser(const std::function<int()>& body) {
+  constexpr uid_t kNobody = 65534;
+  ChildProcess child([&](ChildProcess&) {
+    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0)
+      _exit(125);
+    _exit(body());
+  });
+  return child.Join();
 }

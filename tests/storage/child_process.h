@@ -31,3 +31,12 @@ class ChildProcess {
   int toChild_[2] = {-1, -1};
   int toParent_[2] = {-1, -1};
 };
+
+// Whether RunAsOrdinaryUser can run: only the superuser can become another user.
+bool CanRunAsOrdinaryUser();
+
+// Runs `body` in a forked child as the ordinary user nobody (uid and gid 65534, no other groups), for
+// what the superuser, whom permissions do not stop, cannot show. Answers what `body` returned, or -1
+// when the child did not end normally. The same rule as for ChildProcess: fork only without threads.
+int RunAsOrdinaryUser(const std::function<int()>& body);
+

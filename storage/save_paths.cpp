@@ -1,0 +1,250 @@
+#include "storage/save_paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <random>
+#include <vector>
+
+namespace {
+
+// ".jg-1.txt." followed by six characters: hidden, beside its target, and recognisable as a leftover.
+std::string TemporaryPrefix(const SplitPath& target) {
+  return "." + target.name + ".";
+}
+constexpr std::size_t kTemporarySuffixLength = 6;
+
+std::string RollbackPath(const SplitPath& target) {
+  return target.directory + "/." + target.name + ".rollback";
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return true;
+}
+
+bool ReadAllFrom(int fd, std::string& bytes) {
+  bytes.clear();
+  struct stat file;
+  if (fstat(fd, &file) == 0 && file.st_size > 0) bytes.reserve(static_cast<std::size_t>(file.st_size));
+  char buffer[64 * 1024];
+  for (off_t offset = 0;;) {
+    const ssize_t got = pread(fd, buffer, sizeof buffer, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    offset += got;
+  }
+}
+
+// Truncates the file and writes `content` from its start, then syncs it.
+bool Overwrite(int fd, std::string_view content) {
+  return ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content) && fdatasync(fd) == 0;
+}
+
+// Created like any new file, so a file that did not exist gets the permissions a plain create gives.
+// -1 with errno set when none can be created.
+int CreateTemporary(const SplitPath& target, std::string& path) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path = target.directory + "/" + TemporaryPrefix(target);
+    for (std::size_t i = 0; i < kTemporarySuffixLength; ++i) path += kLetters[pick(random)];
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// The creation failed because the directory does not let this user (or this file system) add a file.
+bool DirectoryRefusesNewFiles(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
+}
+
+std::vector<std::string> AttributeNames(int fd) {
+  for (;;) {
+    const ssize_t size = flistxattr(fd, nullptr, 0);
+    if (size <= 0) return {};
+    std::string list(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = flistxattr(fd, list.data(), list.size());
+    if (got < 0 && errno == ERANGE) continue;  // grew meanwhile
+    if (got < 0) return {};
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start < static_cast<std::size_t>(got);) {
+      const std::size_t end = list.find('\0', start);
+      names.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+    return names;
+  }
+}
+
+bool CopyAttribute(int from, int to, const std::string& name) {
+  const ssize_t size = fgetxattr(from, name.c_str(), nullptr, 0);
+  if (size < 0) return false;
+  std::string value(static_cast<std::size_t>(size), '\0');
+  const ssize_t got = fgetxattr(from, name.c_str(), value.data(), value.size());
+  return got >= 0 && fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) == 0;
+}
+
+// Gives the new file everything the old one had besides its content: the owner, the extended
+// attributes (access control lists among them, and nothing that the directory's defaults added) and
+// the mode, last, as a change of owner drops the set-id bits and an access control list sets the
+// group bits. False when any of it cannot be given.
+bool GiveMetadata(int from, int to, const struct stat& old) {
+  struct stat fresh;
+  if (fstat(to, &fresh) != 0) return false;
+  if ((fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid) && fchown(to, old.st_uid, old.st_gid) != 0)
+    return false;
+  const std::vector<std::string> wanted = AttributeNames(from);
+  for (const std::string& name : AttributeNames(to)) {
+    if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() && fremovexattr(to, name.c_str()) != 0)
+      return false;
+  }
+  for (const std::string& name : wanted) {
+    if (!CopyAttribute(from, to, name)) return false;
+  }
+  return fchmod(to, old.st_mode & 07777) == 0;
+}
+
+// A target that did not exist must not replace one that another copy created meanwhile.
+bool RenameOver(const std::string& from, const std::string& to, bool targetExisted) {
+  if (targetExisted) return rename(from.c_str(), to.c_str()) == 0;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  return rename(from.c_str(), to.c_str()) == 0;
+}
+
+void SyncDirectory(const SplitPath& target) {
+  const int fd = open(target.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// A rollback copy of `old`, complete and synced before it takes its name, so that a copy under that
+// name is always whole. False when the directory does not let one be created.
+bool PutRollback(const SplitPath& target, std::string_view old) {
+  std::string temporary;
+  const int fd = CreateTemporary(target, temporary);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, old) && fdatasync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(temporary.c_str(), RollbackPath(target).c_str()) == 0;
+  if (!ok) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  SyncDirectory(target);
+  return true;
+}
+
+}  // namespace
+
+SplitPath Split(const std::string& native) {
+  const std::size_t slash = native.rfind('/');
+  if (slash == std::string::npos) return {".", native};
+  return {slash == 0 ? "/" : native.substr(0, slash), native.substr(slash + 1)};
+}
+
+ReplaceOutcome ReplaceByRename(const SplitPath& target, const std::string& native, int fd,
+                               const struct stat& existing, std::string_view content) {
+  std::string temporary;
+  const int fresh = CreateTemporary(target, temporary);
+  if (fresh < 0) return DirectoryRefusesNewFiles(errno) ? ReplaceOutcome::CannotServe : ReplaceOutcome::Failed;
+  if (!GiveMetadata(fd, fresh, existing)) {
+    close(fresh);
+    unlink(temporary.c_str());
+    return ReplaceOutcome::CannotServe;
+  }
+  bool ok = WriteAll(fresh, content) && fdatasync(fresh) == 0;
+  ok = close(fresh) == 0 && ok;
+  ok = ok && RenameOver(temporary, native, true);
+  // The directory is not synced: a rename lost to a power failure leaves the old file, which is whole,
+  // and the next change of the box saves again.
+  if (!ok) {
+    unlink(temporary.c_str());
+    return ReplaceOutcome::Failed;
+  }
+  // A rollback copy left by an in-place write that was cut short is older than what now stands.
+  unlink(RollbackPath(target).c_str());
+  return ReplaceOutcome::Replaced;
+}
+
+bool WriteInPlace(const SplitPath& target, int fd, std::string_view content) {
+  // A copy left by a write that was cut short holds the last whole content, and the file may hold a
+  // part of something: the copy is what stands, and it stays as it is.
+  const std::string rollback = RollbackPath(target);
+  std::string old;
+  bool protectedByCopy = false;
+  if (const int copy = open(rollback.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); copy >= 0) {
+    protectedByCopy = ReadAllFrom(copy, old);
+    close(copy);
+    if (!protectedByCopy) return false;
+  } else {
+    if (!ReadAllFrom(fd, old)) return false;
+    protectedByCopy = PutRollback(target, old);
+  }
+  if (Overwrite(fd, content)) {
+    if (protectedByCopy) unlink(rollback.c_str());
+    return true;
+  }
+  // The truncation freed the old content's room, so it fits again; the copy, if any, stays until that
+  // is done and synced.
+  if (Overwrite(fd, old) && protectedByCopy) unlink(rollback.c_str());
+  return false;
+}
+
+bool CreateByRename(const SplitPath& target, const std::string& native, std::string_view content) {
+  std::string temporary;
+  const int fd = CreateTemporary(target, temporary);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, content) && fdatasync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && RenameOver(temporary, native, false);
+  if (!ok) unlink(temporary.c_str());
+  return ok;
+}
+
+void RestoreFromRollback(const std::string& native) {
+  const SplitPath target = Split(native);
+  const std::string rollback = RollbackPath(target);
+  const int copy = open(rollback.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (copy < 0) return;
+  std::string old;
+  const bool read = ReadAllFrom(copy, old);
+  close(copy);
+  const int fd = open(native.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (!read || fd < 0) {
+    if (fd >= 0) close(fd);
+    return;
+  }
+  // Another copy that writes the file holds this lock; the copy then belongs to its write.
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && Overwrite(fd, old)) unlink(rollback.c_str());
+  close(fd);
+}
+
+void RemoveLeftovers(const SplitPath& target) {
+  DIR* directory = opendir(target.directory.c_str());
+  if (directory == nullptr) return;
+  const std::string prefix = TemporaryPrefix(target);
+  while (const dirent* entry = readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() == prefix.size() + kTemporarySuffixLength && name.starts_with(prefix)) {
+      unlinkat(dirfd(directory), entry->d_name, 0);
+    }
+  }
+  closedir(directory);
+}

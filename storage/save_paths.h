@@ -1,0 +1,51 @@
+#pragma once
+// The two ways a save puts new content into an existing file, and the rollback copy that protects the
+// second. Used by file_access.cpp only.
+//
+// - Replacing: the new content is written to a hidden file beside the target, synced, given the
+//   target's owner, mode and extended attributes (access control lists among them), and renamed over
+//   it. The file holds its old or its new content at every moment, whatever happens.
+// - In place: the file is truncated and written, then synced. It keeps its inode, so every name of the
+//   file (a hard link) sees the new content, and everything else about the file stays as it was.
+//   Before that, where the directory lets one be created, a rollback copy of the old content is put
+//   beside it (".NAME.rollback") and removed once the new content is synced; a write cut short leaves
+//   the copy, and the next read of the file puts the old content back.
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+
+struct SplitPath {
+  std::string directory;
+  std::string name;
+};
+
+SplitPath Split(const std::string& native);
+
+enum class ReplaceOutcome {
+  Replaced,     // the file now holds the new content
+  Failed,       // writing the new content failed (a full disk); the file is as it was
+  CannotServe,  // no file can be created beside it, or the target's owner or attributes cannot be
+                // given to a new file: the save must go in place
+};
+
+// `fd` is the target, open for reading and writing and locked exclusively; `target` its split path.
+ReplaceOutcome ReplaceByRename(const SplitPath& target, const std::string& native, int fd,
+                               const struct stat& existing, std::string_view content);
+
+// Writes `content` into the target `fd` (open for reading and writing, locked exclusively) in place.
+// On a failure the old content is put back as far as the disk allows.
+bool WriteInPlace(const SplitPath& target, int fd, std::string_view content);
+
+// Creates a file that did not exist: written beside it and renamed into place, unless another copy
+// created it meanwhile.
+bool CreateByRename(const SplitPath& target, const std::string& native, std::string_view content);
+
+// Puts back the old content of a file whose in-place write was cut short, when a rollback copy stands
+// beside it, and removes the copy. Nothing happens when there is none.
+void RestoreFromRollback(const std::string& native);
+
+// Removes the hidden files of writers killed before their rename. Call it while holding the target's
+// exclusive lock: no writer of any copy is between its own create and rename then.
+void RemoveLeftovers(const SplitPath& target);
