@@ -15,7 +15,8 @@ namespace {
 
 // Each result line that contains a seed, followed by CR LF, in the order of the results. Repeated lines
 // are tested one by one and stay repeated.
-Text KeptLines(const std::vector<std::string_view>& seeds, const std::vector<std::string_view>& results) {
+RefinedOutput KeptLines(const std::vector<std::string_view>& seeds,
+                        const std::vector<std::string_view>& results) {
   SeedMatcher matcher(seeds);
   std::vector<bool> kept(results.size(), false);
   for (std::size_t i = 0; i < results.size(); ++i) kept[i] = matcher.ContainsAnySeed(results[i]);
@@ -33,20 +34,17 @@ void PurifyResults() {
   // The seeds are this run's own copy: edits to the seed box during the run do not reach it.
   Text seedText = GetControlText(Control::关键词编辑框);
   std::vector<std::string_view> seeds = SplitTextViews(seedText, kLineBreak);
-  Text resultText = GetControlText(Control::一级结果框);
+  const Text resultText = GetControlText(Control::一级结果框);
   std::vector<std::string_view> results = SplitTextViews(resultText, kLineBreak);
   SetStatus("  现在开始对 " + FormatInteger(static_cast<std::int32_t>(results.size())) +
             "行 关键词进行提纯操作，对比种子有 " + FormatInteger(static_cast<std::int32_t>(seeds.size())) +
             " 个，");
-  SetControlText(Control::一级结果框, Text());
-
-  Text output = KeptLines(seeds, results);
+  const RefinedOutput output = KeptLines(seeds, results);
   results = {};
-  resultText = {};
-  const std::int32_t remaining = AppendOutputAndCountLines(output);
+  const std::int32_t remaining = PutOutputInPlaceOf(resultText, output);
   AppendStatus(" 提纯完成，现在还有 " + FormatInteger(remaining) + " 个结果关键词！");
 }
 
 Text PurifiedText(const Text& seedText, const Text& resultText) {
-  return KeptLines(SplitTextViews(seedText, kLineBreak), SplitTextViews(resultText, kLineBreak));
+  return KeptLines(SplitTextViews(seedText, kLineBreak), SplitTextViews(resultText, kLineBreak)).text;
 }

@@ -16,7 +16,7 @@ namespace {
 // Each surviving line followed by CR LF. Scanning from the end, the first sighting of a line is its last
 // occurrence, the one that stays. An empty line is never the duplicate of another, so each one stays in
 // its place.
-Text SurvivingLines(const std::vector<std::string_view>& lines) {
+RefinedOutput SurvivingLines(const std::vector<std::string_view>& lines) {
   std::vector<bool> survives(lines.size(), false);
   std::unordered_set<std::string_view> later;
   later.reserve(lines.size());
@@ -34,19 +34,16 @@ void StartRemoveDuplicates() {
 }
 
 void RemoveDuplicates() {
-  Text resultText = GetControlText(Control::一级结果框);
+  const Text resultText = GetControlText(Control::一级结果框);
   std::vector<std::string_view> lines = SplitTextViews(resultText, kLineBreak);
   SetStatus("  现在开始对 " + FormatInteger(static_cast<std::int32_t>(lines.size())) +
             "行 关键词进行去重复操作，");
-  SetControlText(Control::一级结果框, Text());
-
-  Text output = SurvivingLines(lines);
+  const RefinedOutput output = SurvivingLines(lines);
   lines = {};
-  resultText = {};
-  const std::int32_t remaining = AppendOutputAndCountLines(output);
+  const std::int32_t remaining = PutOutputInPlaceOf(resultText, output);
   AppendStatus(" 去重复完成，现在还有 " + FormatInteger(remaining) + " 个结果关键词！");
 }
 
 Text DeduplicatedText(const Text& resultText) {
-  return SurvivingLines(SplitTextViews(resultText, kLineBreak));
+  return SurvivingLines(SplitTextViews(resultText, kLineBreak)).text;
 }

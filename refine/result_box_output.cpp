@@ -3,23 +3,38 @@
 #include "text/line_list.h"
 #include "ui/surface/surface.h"
 
-Text JoinKeptLines(const std::vector<std::string_view>& lines, const std::vector<bool>& kept) {
+RefinedOutput JoinKeptLines(const std::vector<std::string_view>& lines, const std::vector<bool>& kept) {
   std::size_t size = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (kept[i]) size += lines[i].size() + kLineBreak.size();
-  }
-  Text output;
-  output.reserve(size);
+  RefinedOutput output;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!kept[i]) continue;
-    output.append(lines[i]);
-    output.append(kLineBreak);
+    size += lines[i].size() + kLineBreak.size();
+    ++output.lines;
+  }
+  output.text.reserve(size);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!kept[i]) continue;
+    output.text.append(lines[i]);
+    output.text.append(kLineBreak);
   }
   return output;
 }
 
-std::int32_t AppendOutputAndCountLines(const Text& output) {
-  if (!output.empty()) AppendControlText(Control::一级结果框, output);
-  // The box is counted as it is now: text that another writer added meanwhile counts too.
-  return static_cast<std::int32_t>(SplitTextViews(GetControlText(Control::一级结果框), kLineBreak).size());
+std::int32_t PutOutputInPlaceOf(const Text& snapshot, const RefinedOutput& output) {
+  std::int32_t lines = 0;
+  RunAsOneStep([&] {
+    Text added;
+    ReadControlText(Control::一级结果框, [&](std::string_view now) {
+      added = now.starts_with(snapshot) ? now.substr(snapshot.size()) : now;
+    });
+    if (added.empty()) {
+      SetControlText(Control::一级结果框, output.text);
+      lines = output.lines;
+      return;
+    }
+    added += output.text;
+    lines = static_cast<std::int32_t>(SplitTextViews(added, kLineBreak).size());
+    SetControlText(Control::一级结果框, added);
+  });
+  return lines;
 }

@@ -42,9 +42,11 @@ class Window {
 
   MemorySurface& surface() { return surface_; }
 
-  Outcome Run(const std::function<void()>& worker, const Text& seeds, const Text& results) {
+  Outcome Run(const std::function<void()>& worker, const Text& seeds, const Text& results,
+              std::function<void()> beforeOutput = {}) {
     surface_.UserEdit(Control::关键词编辑框, seeds);
     surface_.UserEdit(Control::一级结果框, results);
+    if (beforeOutput) surface_.BeforeNextStep(std::move(beforeOutput));
     int changesBefore = surface_.TextChangedCount(Control::一级结果框);
     worker();  // this test's thread is the worker
     return {surface_.Peek(Control::一级结果框), dir_.Read("jg-1.txt"), surface_.StatusLog(),
@@ -72,8 +74,8 @@ struct Case {
 };
 
 // The fast run and the straightforward one leave the same box, file and status line; the fast one
-// changes the box (and rewrites the file) twice, emptied and then one append, or once when nothing is
-// appended, where the straightforward one appends each kept line on its own.
+// changes the box (and rewrites the file) once, from the old text straight to the output, where the
+// straightforward one empties it and appends each kept line on its own.
 void ExpectSameAsStraightforward(const Case& c, const std::function<void()>& fast,
                                  const std::function<void()>& straightforward) {
   SCOPED_TRACE(c.name);
@@ -84,7 +86,7 @@ void ExpectSameAsStraightforward(const Case& c, const std::function<void()>& fas
   ASSERT_EQ(got.statusLog.size(), 2u);
   EXPECT_EQ(got.statusLog.back(), c.expectedStatus);
   EXPECT_TRUE(c.expectedStatus.starts_with(got.statusLog.front()));
-  EXPECT_EQ(got.resultChanges, c.expectedBox.empty() ? 1 : 2);
+  EXPECT_EQ(got.resultChanges, 1);
 
   EXPECT_EQ(reference.box, got.box);
   EXPECT_EQ(reference.file, got.file);
@@ -125,9 +127,11 @@ TEST(PurifyResults, LeavesTheBoxFileAndStatusOfTheStraightforwardRun) {
   for (const Case& c : cases) ExpectSameAsStraightforward(c, PurifyResults, StraightforwardPurifyResults);
 }
 
-// Text that arrives after the box was emptied mixes with the output, and the end count counts the box
-// as it then is, not the lines that the run put back.
-TEST(RemoveDuplicates, CountsWhatTheBoxHoldsAtTheEnd) {
+// What another writer does while a run is under way stays: text appended after the run read the box
+// lands in front of the output (as it lands in the emptied box of the straightforward run), and a box
+// replaced meanwhile (a category switch) keeps its text with the output after it. The end count counts
+// the box as it then is.
+TEST(RemoveDuplicates, KeepsWhatOthersWroteDuringTheRun) {
   auto appendOnceEmptied = [] {
     return [done = false]() mutable {
       if (done || !GetControlText(Control::一级结果框).empty()) return;
@@ -135,7 +139,9 @@ TEST(RemoveDuplicates, CountsWhatTheBoxHoldsAtTheEnd) {
       AppendControlText(Control::一级结果框, "crawled\r\n");
     };
   };
-  Outcome got = RunOnFreshWindow(RemoveDuplicates, "", "a\r\na\r\nb", appendOnceEmptied());
+  Window appended;
+  Outcome got = appended.Run(RemoveDuplicates, "", "a\r\na\r\nb",
+                             [] { AppendControlText(Control::一级结果框, "crawled\r\n"); });
   Outcome reference =
       RunOnFreshWindow(StraightforwardRemoveDuplicates, "", "a\r\na\r\nb", appendOnceEmptied());
   EXPECT_EQ(got.box, "crawled\r\na\r\nb\r\n");
@@ -144,23 +150,23 @@ TEST(RemoveDuplicates, CountsWhatTheBoxHoldsAtTheEnd) {
             Gbk("  现在开始对 3行 关键词进行去重复操作， 去重复完成，现在还有 3 个结果关键词！"));
   EXPECT_EQ(reference.box, got.box);
   EXPECT_EQ(reference.statusLog, got.statusLog);
+
+  Window switched;
+  got = switched.Run(RemoveDuplicates, "", "a\r\na\r\nb",
+                     [] { SetControlText(Control::一级结果框, "other category"); });
+  EXPECT_EQ(got.box, "other categorya\r\nb\r\n");
+  EXPECT_EQ(got.file, got.box);
+  EXPECT_EQ(got.statusLog.back(),
+            Gbk("  现在开始对 3行 关键词进行去重复操作， 去重复完成，现在还有 2 个结果关键词！"));
 }
 
 // The seeds are read once at the start: a seed box changed during the run does not change the run.
 TEST(PurifyResults, KeepsToTheSeedsReadAtTheStart) {
-  auto replaceSeedsOnceEmptied = [] {
-    return [done = false]() mutable {
-      if (done || !GetControlText(Control::一级结果框).empty()) return;
-      done = true;
-      SetControlText(Control::关键词编辑框, "hat");
-    };
-  };
-  Outcome got = RunOnFreshWindow(PurifyResults, "shoe", "red shoe\r\nhat", replaceSeedsOnceEmptied());
-  Outcome reference =
-      RunOnFreshWindow(StraightforwardPurifyResults, "shoe", "red shoe\r\nhat", replaceSeedsOnceEmptied());
+  Window window;
+  Outcome got = window.Run(PurifyResults, "shoe", "red shoe\r\nhat",
+                           [] { SetControlText(Control::关键词编辑框, "hat"); });
   EXPECT_EQ(got.box, "red shoe\r\n");
-  EXPECT_EQ(reference.box, got.box);
-  EXPECT_EQ(reference.statusLog, got.statusLog);
+  EXPECT_EQ(window.surface().Peek(Control::关键词编辑框), "hat");
 }
 
 // A detached worker may still be returning from its last surface call when the status line already

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "storage/file_access.h"
-#include "tests/storage/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/storage/storage_world.h"
 #include "tests/support/temp_dir.h"
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/storage/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/storage/storage_world.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,6 +1,7 @@
 #include "tests/support/memory_surface.h"
 
 #include <future>
+#include <utility>
 
 namespace {
 
@@ -102,7 +103,14 @@ void MemorySurface::ReadControlText(Control control, const std::function<void(st
 }
 
 void MemorySurface::RunAsOneStep(const std::function<void()>& work) {
+  Execute([&] {
+    if (beforeNextStep_) std::exchange(beforeNextStep_, {})();
+  });
   Execute(work);
+}
+
+void MemorySurface::BeforeNextStep(std::function<void()> before) {
+  Execute([&] { beforeNextStep_ = std::move(before); });
 }
 
 void MemorySurface::SetControlText(Control control, const Text& text) {

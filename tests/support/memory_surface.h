@@ -72,6 +72,10 @@ class MemorySurface final : public Surface {
   // While messages are held, a ShowMessage from a worker blocks that worker until CloseMessage; a
   // ShowMessage on the user-interface thread is answered at once with OK either way.
   void HoldMessages(bool hold);
+  // Runs `before` on the user-interface thread just before the next RunAsOneStep: what another writer
+  // or the user does while a worker is between its calls.
+  void BeforeNextStep(std::function<void()> before);
+
   // Closes the oldest open message with `answer`; false when none is open.
   bool CloseMessage(int answer);
   std::size_t OpenMessageCount();
@@ -101,6 +105,7 @@ class MemorySurface final : public Surface {
   std::map<Control, Text> selections_;
   std::map<Control, int> changeCounts_;
   std::vector<std::pair<Control, Text>> tooltips_;
+  std::function<void()> beforeNextStep_;
 
   // Guarded by mutex_: read by tests from any thread.
   std::vector<Text> statusLog_;

@@ -1,4 +1,4 @@
-#include "tests/storage/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <poll.h>
 #include <signal.h>
