@@ -127,9 +127,12 @@ run_cases() {
   [ "$(readlink "$start/data/vantor.txt")" = elsewhere.txt ] || fail "$who: the link was replaced"
   [ ! -e "$start/data/elsewhere.txt" ] || fail "$who: the link was followed"
 
-  # No usable HOME: nothing is started.
-  launch
-  refused "HOME is unset" HOME
+  # No usable HOME: nothing is started. Without HOME only as nobody: a launcher that got this wrong
+  # would lay out its directory under / when run as root.
+  if [ "$uid" -ne 0 ]; then
+    launch
+    refused "HOME is unset" HOME
+  fi
   launch HOME=relative/home
   refused "HOME is relative" HOME
   [ ! -e "$dir/relative" ] || fail "$who: the relative HOME was used"
