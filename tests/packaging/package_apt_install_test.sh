@@ -17,6 +17,10 @@ skip() {
 installed() { dpkg-query -W -f='${db:Status-Status}' ornivex 2>/dev/null | grep -qvx not-installed; }
 
 [ "$(id -u)" -eq 0 ] || skip "not root"
+# Other checkouts on this machine may run this test at the same time: one at a time, each on a system
+# without the package.
+exec 9>/run/lock/ornivex-package-apt-install-test
+flock --wait 300 9 || skip "another run of this test holds its lock"
 ! installed || skip "an ornivex package is installed on this system already"
 apt_get() {
   DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=60 -y --no-install-recommends "$@"

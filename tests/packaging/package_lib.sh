@@ -13,7 +13,7 @@ fail() {
 
 debs=("$1"/ornivex_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one ornivex_*.deb in $1 (the test package_build makes it)"
-deb=${debs[0]}
+deb=$(realpath "${debs[0]}")
 shift
 
 work=$(mktemp -d /tmp/ornivex-package-XXXXXX)
