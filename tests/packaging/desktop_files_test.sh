@@ -26,7 +26,7 @@ exec=$(key Exec)
 
 launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
 [ "$launchable" = "$app_id.desktop" ] || fail "the metainfo launches \"$launchable\", not $app_id.desktop"
-newest=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
+newest=$(sed -n '/<release version="/{s|.*<release version="\([^"]*\)".*|\1|p;q}' "$metainfo")
 [ "$newest" = "$version" ] || fail "the metainfo's newest release is \"$newest\", the package's version $version"
 
 echo "package: desktop entry and metainfo passed"

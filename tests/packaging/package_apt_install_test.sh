@@ -14,7 +14,11 @@ skip() {
   echo "package: apt-get install skipped: $*"
   exit 77
 }
-installed() { dpkg-query -W -f='${db:Status-Status}' ornivex 2>/dev/null | grep -qvx not-installed; }
+installed() {
+  local status
+  status=$(dpkg-query -W -f='${db:Status-Status}' ornivex 2>/dev/null) || return 1
+  [ "$status" != not-installed ]
+}
 
 [ "$(id -u)" -eq 0 ] || skip "not root"
 # Other checkouts on this machine may run this test at the same time: one at a time, each on a system

@@ -41,10 +41,12 @@ cmp "$root/usr/share/ornivex/vantor.txt" "$source_dir/data/vantor.txt" ||
 
 for size in "${icon_sizes[@]}"; do
   png=$root/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png
-  file -b "$png" | grep -q "^PNG image data, $size x $size," || fail "$png: $(file -b "$png")"
+  kind=$(file -b "$png")
+  [[ $kind == "PNG image data, $size x $size,"* ]] || fail "$png: $kind"
 done
 
-file -b "$root/usr/bin/ornivex" | grep -q 'ELF.*, stripped' || fail "the executable is not stripped: $(file -b "$root/usr/bin/ornivex")"
+kind=$(file -b "$root/usr/bin/ornivex")
+[[ $kind == ELF*", stripped"* ]] || fail "the executable is not stripped: $kind"
 if ldd "$root/usr/bin/ornivex" | grep 'not found'; then fail "the executable needs libraries that are not there"; fi
 
 # The install rules and the package agree.
@@ -57,9 +59,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = ornivex ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version-1" ] || fail "Version: $(field Version), expected $version-1"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
-field Maintainer | grep -Eqx '[^<>@]+ <[^<>@ ]+@[^<>@ ]+>' || fail "Maintainer: $(field Maintainer)"
+grep -Eqx '[^<>@]+ <[^<>@ ]+@[^<>@ ]+>' <<<"$(field Maintainer)" || fail "Maintainer: $(field Maintainer)"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "no long description: $(field Description)"
-field Description | head -n 1 | grep -Eqx '.{10,79}' || fail "the summary is empty or too long: $(field Description | head -n 1)"
+summary=$(field Description)
+summary=${summary%%$'\n'*}
+[ ${#summary} -ge 10 ] && [ ${#summary} -le 79 ] || fail "the summary is empty or too long: $summary"
 
 # shlibdeps names every library package the executable links against, with a version; Qt finds its
 # platform plugins only at run time, so the package names them itself.
