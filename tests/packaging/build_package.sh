@@ -5,7 +5,10 @@ build_dir=$1
 package_dir=$2
 
 for tool in cpack dpkg-shlibdeps; do
-  command -v "$tool" >/dev/null || { echo "package: $tool is not installed (./scripts/setup installs it)" >&2; exit 1; }
+  command -v "$tool" >/dev/null || {
+    echo "package: $tool is not installed (./scripts/setup installs it)" >&2
+    exit 1
+  }
 done
 rm -rf "$package_dir"
 cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$package_dir"

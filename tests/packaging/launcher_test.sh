@@ -86,7 +86,8 @@ run_cases() {
     laid_out "$start"
     [ "$(stat -c %u "$start/data/vantor.txt")" -eq "$uid" ] || fail "$who: the configuration is not the user's"
     [ "$(stat -c %A "$start/data/vantor.txt" | cut -c3)" = w ] || fail "$who: the configuration is read-only"
-    [ "$(ls -A "$start/data")" = vantor.txt ] || fail "$who: data/ holds more than the configuration: $(ls -A "$start/data")"
+    [ "$(ls -A "$start/data")" = vantor.txt ] ||
+      fail "$who: data/ holds more than the configuration: $(ls -A "$start/data")"
     [ ! -e "$dir/relative" ] || fail "$who: the relative XDG_DATA_HOME was used"
   done
 
@@ -174,9 +175,11 @@ for i in $(seq 1 8); do
 done
 for pid in "${pids[@]}"; do wait "$pid" || fail "a launcher of the simultaneous first starts failed"; done
 for i in $(seq 1 8); do
-  cmp -s "$home/report-$i.config" "$work/large.txt" || fail "simultaneous first starts: program $i found a partial configuration"
+  cmp -s "$home/report-$i.config" "$work/large.txt" ||
+    fail "simultaneous first starts: program $i found a partial configuration"
 done
-[ "$(ls -A "$home/.local/share/ornivex/data")" = vantor.txt ] || fail "simultaneous first starts left $(ls -A "$home/.local/share/ornivex/data")"
+left=$(ls -A "$home/.local/share/ornivex/data")
+[ "$left" = vantor.txt ] || fail "simultaneous first starts left $left"
 echo "package: simultaneous first starts passed"
 
 echo "package: launcher passed"

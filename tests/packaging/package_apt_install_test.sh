@@ -30,7 +30,8 @@ apt_get() {
   DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=60 -y --no-install-recommends "$@"
 }
 plan=$(apt_get --simulate install "$deb" 2>&1 | grep '^Inst ') || true
-[ "$(printf '%s\n' "$plan" | grep -c '^Inst ornivex ')" -eq 1 ] || fail "apt-get does not plan to install ornivex: $plan"
+[ "$(printf '%s\n' "$plan" | grep -c '^Inst ornivex ')" -eq 1 ] ||
+  fail "apt-get does not plan to install ornivex: $plan"
 [ "$(printf '%s\n' "$plan" | wc -l)" -eq 1 ] || skip "apt-get would download what ornivex needs: $plan"
 
 # Whatever happens from here, the system is left without the package.

@@ -17,9 +17,9 @@ version=$3
 expected=(
   usr/bin/ornivex
   usr/bin/ornivex-launcher
-  usr/share/applications/$app_id.desktop
-  usr/share/icons/hicolor/scalable/apps/$app_id.svg
-  usr/share/metainfo/$app_id.metainfo.xml
+  "usr/share/applications/$app_id.desktop"
+  "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+  "usr/share/metainfo/$app_id.metainfo.xml"
   usr/share/ornivex/vantor.txt
 )
 for size in "${icon_sizes[@]}"; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"); done
@@ -52,7 +52,8 @@ if ldd "$root/usr/bin/ornivex" | grep 'not found'; then fail "the executable nee
 # The install rules and the package agree.
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 (cd "$work/prefix" && find . ! -type d | sed 's|^\./|usr/|' | sort) >"$work/installed"
-diff -u "$work/expected" "$work/installed" || fail "cmake --install puts other files under its prefix (- expected, + installed)"
+diff -u "$work/expected" "$work/installed" ||
+  fail "cmake --install puts other files under its prefix (- expected, + installed)"
 
 # --- the control fields -------------------------------------------------------------------------------
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -68,7 +69,8 @@ summary=${summary%%$'\n'*}
 # shlibdeps names every library package the executable links against, with a version; Qt finds its
 # platform plugins only at run time, so the package names them itself.
 depends=$(field Depends)
-for package in qt6-qpa-plugins libc6 'libstdc\+\+6' libqt6core6 libqt6gui6 libqt6widgets6 libcurl4 'libboost-regex1\.[0-9.]+(-icu[0-9]+)?'; do
+for package in qt6-qpa-plugins libc6 'libstdc\+\+6' libqt6core6 libqt6gui6 libqt6widgets6 libcurl4 \
+  'libboost-regex1\.[0-9.]+(-icu[0-9]+)?'; do
   grep -Eq "(^|, )$package( \([^)]+\))?(,|$)" <<<"$depends" || fail "Depends does not name $package: $depends"
 done
 grep -q '(>= ' <<<"$depends" || fail "Depends has no versions, so it was not computed from the executable: $depends"

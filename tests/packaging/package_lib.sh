@@ -12,7 +12,8 @@ fail() {
 }
 
 debs=("$1"/ornivex_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one ornivex_*.deb in $1 (the test package_build makes it)"
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] ||
+  fail "expected one ornivex_*.deb in $1 (the test package_build makes it)"
 deb=$(realpath "${debs[0]}")
 shift
 
