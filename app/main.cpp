@@ -7,10 +7,12 @@
 #include <cstdlib>
 
 #include "storage/app_state.h"
+#include "storage/running_copy.h"
 #include "ui/event_table.h"
 #include "ui/main_window_handlers.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/qt_surface.h"
+#include "ui/qt/running_copies.h"
 #include "ui/surface/workers.h"
 
 namespace {
@@ -23,7 +25,9 @@ constexpr auto kWorkerPatience = std::chrono::milliseconds(250);
 bool RunWindows(QApplication& application) {
   QtSurface surface(DispatchEvent);
   InstallSurface(&surface);
+  const QString dataDirectory = QString::fromStdString(DataDirectoryKey());
   MainWindow window(surface);
+  FrontRequests laterStarts(dataDirectory, window);
   InitialiseMainWindow();
   window.ShowCentred();
   application.exec();
@@ -39,8 +43,19 @@ int main(int argc, char* argv[]) {
   bool workersEnded = false;
   {
     QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName("org.ornivex.Ornivex");
     // The main window ends the program when it closes, even while a worker's message box is open.
     QApplication::setQuitOnLastWindowClosed(false);
+    // A second copy on the same data directory would overwrite this one's work: it says so, brings the
+    // running copy to the front and leaves without touching a file.
+    if (!ClaimDataDirectory()) {
+      QtSurface surface(DispatchEvent);
+      InstallSurface(&surface);
+      ReportDataDirectoryInUse();
+      AskRunningCopyToFront(QString::fromStdString(DataDirectoryKey()));
+      CloseSurface();
+      return 0;
+    }
     workersEnded = RunWindows(application);
     // Destroying the application hands the clipboard over to the desktop's clipboard manager, so that
     // a list copied before closing can still be pasted.

@@ -137,8 +137,14 @@ void CrawlLevel(std::shared_ptr<CrawlSlots> crawl, int level) {
     return;
   }
   SetStatus("  ================= 抓取 工作 完成 =====================");
-  ShowMessage("哥：当前抓取工作已经完成了\r\n\r\n到Brimmel休息一下再工作吧！", kButtonsOk,
-              "当前抓取工作完成");
+  // Results that never reached the file must not end in the usual good news.
+  Text message = "哥：当前抓取工作已经完成了\r\n\r\n到Brimmel休息一下再工作吧！";
+  if (State().resultUnsaved) {
+    AppendStatus(" 但是有抓取结果没能保存到文件！");
+    message += "\r\n\r\n注意：有抓取结果没能保存到文件中（磁盘已满或没有写入权限）！\r\n"
+               "请腾出磁盘空间或修改权限，结果框的下一次改动或关闭软件时会再保存一次。";
+  }
+  ShowMessage(message, kButtonsOk, "当前抓取工作完成");
 }
 
 void StartNextLevel(std::shared_ptr<CrawlSlots> crawl, int level) {

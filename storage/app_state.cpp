@@ -14,4 +14,6 @@ void ReleaseState() {
   state.resultFilePath.clear();
   state.depthText.Set({});
   state.delayText.Set({});
+  state.seedUnsaved = false;
+  state.resultUnsaved = false;
 }

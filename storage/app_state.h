@@ -1,6 +1,7 @@
 #pragma once
 // The one process-wide record. Created at start-up, released at exit (ReleaseState).
 
+#include <atomic>
 #include <mutex>
 
 #include "text/text.h"
@@ -32,6 +33,10 @@ struct AppState {
   // Lines 1 and 2 of the configuration file, replaced only by LoadConfiguration.
   SharedText depthText;
   SharedText delayText;
+  // Whether the last save of the seed box or of the result box failed, so that its file does not hold
+  // what the box shows. Set by the saves on the user-interface thread; the crawl reads the second.
+  std::atomic<bool> seedUnsaved{false};
+  std::atomic<bool> resultUnsaved{false};
 };
 
 // The record. It is never destroyed, so a worker still running while the process ends never reads a

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "storage/app_state.h"
 #include "storage/file_access.h"
@@ -19,6 +21,21 @@ Text CurrentDirectory() {
     if (errno != ERANGE) return {};
     buffer.resize(buffer.size() * 2);
   }
+}
+
+// The mark a box shows while its file does not hold it: progress lines replace the status line, the
+// mark stays until a save succeeds.
+constexpr char kUnsavedMark[] = " 【未能保存！】";
+
+// Saves the box to its file and keeps its unsaved state and mark; true when the file holds the box. A
+// refusal because the load holds the file is no failure: the file already holds what the box shows.
+bool SaveBox(Control box, const Text& path, std::atomic<bool>& unsaved) {
+  WriteOutcome outcome = WriteOutcome::Failed;
+  ReadControlText(box, [&](std::string_view text) { outcome = WriteWholeFile(path, text); });
+  CloseAllFiles();
+  const bool failed = outcome == WriteOutcome::Failed;
+  if (unsaved.exchange(failed) != failed) MarkControl(box, failed ? kUnsavedMark : "");
+  return !failed;
 }
 
 }  // namespace
@@ -55,16 +72,14 @@ void LoadCategoryTexts() {
   CloseAllFiles();
 }
 
-// A refusal because the load holds the file is no failure: the file already holds what the box shows.
+
 void SaveSeedText() {
-  const WriteOutcome outcome = WriteWholeFile(State().seedFilePath, GetControlText(Control::关键词编辑框));
-  CloseAllFiles();
-  SetStatus(outcome == WriteOutcome::Failed ? "  当前状态： 种子关键词 保存失败！"
-                                            : "  当前状态： 更新并保存了 种子关键词！");
+  const bool saved = SaveBox(Control::关键词编辑框, State().seedFilePath, State().seedUnsaved);
+  SetStatus(saved ? "  当前状态： 更新并保存了 种子关键词！" : "  当前状态： 种子关键词 保存失败！");
 }
 
 void SaveResultText() {
-  const WriteOutcome outcome = WriteWholeFile(State().resultFilePath, GetControlText(Control::一级结果框));
-  CloseAllFiles();
-  if (outcome == WriteOutcome::Failed) SetStatus("  当前状态： 括展关键词 保存失败！");
+  if (!SaveBox(Control::一级结果框, State().resultFilePath, State().resultUnsaved)) {
+    SetStatus("  当前状态： 括展关键词 保存失败！");
+  }
 }

@@ -14,7 +14,9 @@ void SelectCategory(int number);
 // rewritten by the load (it is held while its box is set); a missing one is created empty.
 void LoadCategoryTexts();
 
-// The text-changed handlers of the seed box and of the result box.
+// The text-changed handlers of the seed box and of the result box. A save that fails says so in the
+// status line, and the box shows a mark (and AppState's seedUnsaved or resultUnsaved holds) until one
+// of its saves succeeds.
 void SaveSeedText();
 void SaveResultText();
 

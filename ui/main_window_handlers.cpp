@@ -1,7 +1,9 @@
 #include "ui/main_window_handlers.h"
 
+#include <string_view>
 #include <utility>
 
+#include "storage/app_state.h"
 #include "storage/category_files.h"
 #include "storage/configuration.h"
 #include "storage/file_access.h"
@@ -63,4 +65,34 @@ void CopyBoxToClipboard(Control box) {
 
 void ShowBoxHint(Control box) {
   SetStatus(TextsOf(box).hint);
+}
+
+namespace {
+
+bool HoldsText(Control box) {
+  bool holdsText = false;
+  ReadControlText(box, [&](std::string_view text) { holdsText = !text.empty(); });
+  return holdsText;
+}
+
+}  // namespace
+
+bool ConfirmCloseMainWindow() {
+  AppState& state = State();
+  if (state.seedUnsaved) SaveSeedText();
+  if (state.resultUnsaved) SaveResultText();
+  const bool seedsLost = state.seedUnsaved && HoldsText(Control::关键词编辑框);
+  const bool resultsLost = state.resultUnsaved && HoldsText(Control::一级结果框);
+  if (!seedsLost && !resultsLost) return true;
+  const Text what = seedsLost && resultsLost ? "种子关键词和括展关键词" : seedsLost ? "种子关键词" : "括展关键词";
+  const Text text = what +
+                    " 还没有保存到文件中（磁盘已满或没有写入权限），刚才又试了一次，还是没有保存成功。\r\n\r\n"
+                    "现在关闭软件的话，这些内容将会丢失！\r\n\r\n确定要关闭吗？";
+  return ShowMessage(text, kButtonsYesNo, "关键词没有保存！") == kAnswerYes;
+}
+
+void ReportDataDirectoryInUse() {
+  ShowMessage("这个目录下的 data 数据目录，正在被另一个已经打开的本工具使用！\r\n\r\n"
+              "两个同时使用会互相覆盖关键词，请使用已经打开的那个窗口。",
+              kButtonsOk, "本工具已经在运行！");
 }

@@ -12,3 +12,12 @@ void CopyBoxToClipboard(Control box);
 
 // The left mouse button went down on 关键词编辑框 or 一级结果框: the box's hint in the status line.
 void ShowBoxHint(Control box);
+
+// The main window is about to close; true to let it. A box whose file does not hold it is saved once
+// more; when that fails too and the box holds text, the user is asked whether to close and lose it:
+// the only question on closing.
+bool ConfirmCloseMainWindow();
+
+// A second start in a start-up directory whose data directory a running copy holds: tells the user.
+void ReportDataDirectoryInUse();
+

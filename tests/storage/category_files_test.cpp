@@ -185,7 +185,10 @@ TEST(CategoryFiles, AReadOnlyFileLoadsEmptyAndEverySaveOfItsBoxFails) {
   EXPECT_EQ(DataNames(world), (std::vector<std::string>{"jg-1.txt", "zz-1.txt"}));
 }
 
-TEST(CategoryFiles, ASaveThatRunsOutOfSpaceSaysSoAndTheFileKeepsItsLastContent) {
+// A failed save stays visible: the box carries a mark until one of its saves succeeds, whatever the
+// status line shows meanwhile.
+TEST(CategoryFiles, ASaveThatRunsOutOfSpaceMarksTheBoxUntilASaveSucceeds) {
+  const Text unsaved = Gbk(" 【未能保存！】");
   StorageWorld world;
   world.Run(LoadCategoryTexts);
   world.surface.AppendControlText(Control::一级结果框, "k1\r\n");
@@ -196,10 +199,20 @@ TEST(CategoryFiles, ASaveThatRunsOutOfSpaceSaysSoAndTheFileKeepsItsLastContent) 
     EXPECT_EQ(world.LastStatus(), kResultSaveFailed);
     world.surface.UserEdit(Control::关键词编辑框, "s1 is too long");
     EXPECT_EQ(world.LastStatus(), kSeedSaveFailed);
+    world.surface.SetControlText(Control::当前状态, "a progress line");
+    EXPECT_EQ(world.surface.Mark(Control::一级结果框), unsaved);
+    EXPECT_EQ(world.surface.Mark(Control::关键词编辑框), unsaved);
+    EXPECT_TRUE(State().resultUnsaved);
   }
   EXPECT_EQ(world.dir.Read("data/jg-1.txt"), "k1\r\n");
   EXPECT_EQ(world.dir.Read("data/zz-1.txt"), "s1");
   EXPECT_EQ(DataNames(world), (std::vector<std::string>{"jg-1.txt", "zz-1.txt"}));
+
+  world.surface.AppendControlText(Control::一级结果框, "k3\r\n");
+  EXPECT_EQ(world.dir.Read("data/jg-1.txt"), "k1\r\nk2 is too long\r\nk3\r\n");
+  EXPECT_EQ(world.surface.Mark(Control::一级结果框), "");
+  EXPECT_FALSE(State().resultUnsaved);
+  EXPECT_EQ(world.surface.Mark(Control::关键词编辑框), unsaved) << "until its own save succeeds";
 }
 
 TEST(CategoryFiles, WithoutTheDataDirectoryTheBoxesLoadEmptyAndEverySaveFails) {

@@ -171,6 +171,16 @@ int MemorySurface::ShowMessage(const Text& text, int buttonSet, const Text& titl
   return answer;
 }
 
+void MemorySurface::MarkControl(Control control, const Text& mark) {
+  Execute([&] { marks_[control] = mark; });
+}
+
+Text MemorySurface::Mark(Control control) {
+  Text mark;
+  Execute([&] { mark = marks_[control]; });
+  return mark;
+}
+
 void MemorySurface::AttachTooltip(Control control, const Text& tip) {
   Execute([&] { tooltips_.emplace_back(control, tip); });
 }

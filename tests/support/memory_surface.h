@@ -39,6 +39,7 @@ class MemorySurface final : public Surface {
   void SetControlCaption(Control control, const Text& text) override;
   Text GetSelectedText(Control control) override;
   int ShowMessage(const Text& text, int buttonSet, const Text& title) override;
+  void MarkControl(Control control, const Text& mark) override;
   void AttachTooltip(Control control, const Text& tip) override;
   bool CopyToClipboard(const Text& text) override;
   void Close() override;
@@ -63,6 +64,8 @@ class MemorySurface final : public Surface {
   bool WaitForMessages(std::size_t count, std::chrono::milliseconds timeout);
   // How many text-changed events a control has raised.
   int TextChangedCount(Control control);
+  // The mark that a box shows now; the empty text when it shows none.
+  Text Mark(Control control);
   // The tips attached so far, in order.
   std::vector<std::pair<Control, Text>> Tooltips();
   // The last text placed on the clipboard; `clipboardWorks` false makes every copy fail.
@@ -104,6 +107,7 @@ class MemorySurface final : public Surface {
   std::map<Control, Text> texts_;
   std::map<Control, Text> selections_;
   std::map<Control, int> changeCounts_;
+  std::map<Control, Text> marks_;
   std::vector<std::pair<Control, Text>> tooltips_;
   std::function<void()> beforeNextStep_;
 

@@ -6,6 +6,7 @@
 
 #include "ui/configuration_window_handlers.h"
 #include "ui/event_table.h"
+#include "ui/main_window_handlers.h"
 #include "ui/qt/configuration_window.h"
 #include "ui/qt/window_builder.h"
 #include "ui/window_layout.h"
@@ -31,8 +32,12 @@ void MainWindow::ShowCentred() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // Nothing can keep the window open, not even a running crawl; a worker's open message box must not
-  // keep the program alive either.
+  // Only a box whose file does not hold it can keep the window open, and only when the user says so;
+  // a running crawl cannot, and a worker's open message box must not keep the program alive either.
+  if (!ConfirmCloseMainWindow()) {
+    event->ignore();
+    return;
+  }
   event->accept();
   QCoreApplication::quit();
 }

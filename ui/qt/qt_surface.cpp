@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLineEdit>
@@ -32,6 +33,10 @@ QMessageBox* NewMessageBox(const Text& text, int buttonSet, const Text& title) {
     box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     // Closing the box by its caption bar counts as Cancel.
     box->setEscapeButton(QMessageBox::Cancel);
+  } else if (buttonSet == kButtonsYesNo) {
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
   } else {
     box->setStandardButtons(QMessageBox::Ok);
   }
@@ -235,6 +240,18 @@ int QtSurface::ShowMessage(const Text& text, int buttonSet, const Text& title) {
   });
   if (!shown) return UnansweredMessage(buttonSet);
   return answered.get();
+}
+
+void QtSurface::MarkControl(Control control, const Text& mark) {
+  Execute([&] {
+    QWidget* widget = Widget(control);
+    auto* group = widget != nullptr ? qobject_cast<QGroupBox*>(widget->parentWidget()) : nullptr;
+    if (group == nullptr) return;
+    // The group box's own caption is kept aside the first time, so that a mark replaces a mark.
+    constexpr char kCaption[] = "ornivexCaption";
+    if (!group->property(kCaption).isValid()) group->setProperty(kCaption, group->title());
+    group->setTitle(group->property(kCaption).toString() + ToQString(mark));
+  });
 }
 
 void QtSurface::AttachTooltip(Control control, const Text& tip) {

@@ -37,6 +37,7 @@ class QtSurface final : public QObject, public Surface {
   void SetControlCaption(Control control, const Text& text) override;
   Text GetSelectedText(Control control) override;
   int ShowMessage(const Text& text, int buttonSet, const Text& title) override;
+  void MarkControl(Control control, const Text& mark) override;
   void AttachTooltip(Control control, const Text& tip) override;
   bool CopyToClipboard(const Text& text) override;
   // User-interface thread only.

@@ -70,7 +70,8 @@ void CloseSurface() {
 }
 
 int UnansweredMessage(int buttonSet) {
-  return buttonSet == kButtonsYesNoCancel ? kAnswerCancel : kAnswerOk;
+  if (buttonSet == kButtonsYesNoCancel) return kAnswerCancel;
+  return buttonSet == kButtonsYesNo ? kAnswerNo : kAnswerOk;
 }
 
 Text GetControlText(Control control) {
@@ -99,6 +100,9 @@ Text GetSelectedText(Control control) {
 int ShowMessage(const Text& text, int buttonSet, const Text& title) {
   Call call;
   return call ? call->ShowMessage(text, buttonSet, title) : UnansweredMessage(buttonSet);
+}
+void MarkControl(Control control, const Text& mark) {
+  if (Call call; call) call->MarkControl(control, mark);
 }
 void AttachTooltip(Control control, const Text& tip) {
   if (Call call; call) call->AttachTooltip(control, tip);

@@ -32,6 +32,7 @@ enum class UiEvent {
 // Button sets of ShowMessage and the answers it gives.
 inline constexpr int kButtonsOk = 0;
 inline constexpr int kButtonsYesNoCancel = 3;
+inline constexpr int kButtonsYesNo = 4;
 inline constexpr int kAnswerOk = 0;
 inline constexpr int kAnswerCancel = 1;
 inline constexpr int kAnswerYes = 5;
@@ -58,6 +59,9 @@ class Surface {
   virtual Text GetSelectedText(Control control) = 0;
   // A modal message box with a title and a button set; answers which button closed it.
   virtual int ShowMessage(const Text& text, int buttonSet, const Text& title) = 0;
+  // Shows `mark` with an edit box (in the caption of the group box around it) until it is replaced;
+  // the empty text takes it away.
+  virtual void MarkControl(Control control, const Text& mark) = 0;
   // Registers the text as the balloon tip of a control, through its window's 气球提示框.
   virtual void AttachTooltip(Control control, const Text& tip) = 0;
   // Places the text on the system clipboard; false when the clipboard could not take it.
@@ -74,7 +78,8 @@ void InstallSurface(Surface* surface);
 // user-interface thread when the event loop has ended.
 void CloseSurface();
 
-// The answer of a message box that was never shown: the button that its Esc stands for.
+// The answer of a message box that was never shown: the button that its Esc stands for (No for a
+// question of Yes and No: the safe answer).
 int UnansweredMessage(int buttonSet);
 
 Text GetControlText(Control control);
@@ -85,6 +90,7 @@ void AppendControlText(Control control, const Text& text);
 void SetControlCaption(Control control, const Text& text);
 Text GetSelectedText(Control control);
 int ShowMessage(const Text& text, int buttonSet, const Text& title);
+void MarkControl(Control control, const Text& mark);
 void AttachTooltip(Control control, const Text& tip);
 bool CopyToClipboard(const Text& text);
 
