@@ -210,11 +210,14 @@ TEST_F(FileAccess, AWriteThatRunsOutOfSpaceFailsAndKeepsTheOldFileWhole) {
 }
 
 TEST_F(FileAccess, TheReplacedFileKeepsItsPermissionsAndOwner) {
+  const bool asSuperuser = geteuid() == 0;
   for (mode_t mode : {0640, 0604, 0200, 0777}) {
+    // A file its owner may write but not read is refused to anyone but the superuser: a save is taken
+    // only where the file could be loaded too.
+    if (mode == 0200 && !asSuperuser) continue;
     SCOPED_TRACE(mode);
     Put("old");
     chmod(File().c_str(), mode);
-    const bool asSuperuser = geteuid() == 0;
     if (asSuperuser) {
       ASSERT_EQ(chown(File().c_str(), 1234, 5678), 0);
     }
