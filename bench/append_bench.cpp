@@ -1,7 +1,8 @@
-// What one batch of a crawl costs once the result box is long: the batch of 10 keywords appended to a
-// box of 100,000 lines, whose text-changed handler rewrites the whole result file. Printed beside it:
-// the save alone, the append alone (no handler), and the in-place rewrite without a sync that a save
-// would be without its temporary file and its rename, with and without the sync.
+// What one batch of a crawl costs as the result box grows: a batch of 10 keywords appended to a box of
+// 10,000 and of 500,000 lines, with the save that its text-changed handler runs (which adds the batch
+// to the file). Printed beside it: the append alone (no handler), a save that must write the whole box
+// (the box changed before its end), and the baseline of a whole-file rewrite with a sync, which is what
+// every batch cost when each save rewrote the file.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kBoxLines = 100000;
 constexpr int kBatchSize = 10;
 constexpr int kRuns = 50;
 
@@ -55,7 +55,7 @@ void Print(const char* what, const Figures& f) {
 
 std::string Batch(int run) {
   std::string batch;
-  for (int i = 0; i < kBatchSize; ++i) batch += Keyword(kBoxLines + run * kBatchSize + i);
+  for (int i = 0; i < kBatchSize; ++i) batch += Keyword(1'000'000 + run * kBatchSize + i);
   return batch;
 }
 
@@ -67,9 +67,8 @@ void RewriteInPlace(const std::string& path, const std::string& bytes, bool sync
   close(fd);
 }
 
-}  // namespace
-
-int main() {
+// The figures for a box of `lines` lines.
+void MeasureBox(int lines) {
   TempDir dir;
   ScopedCurrentDirectory current(dir.path());
   std::filesystem::create_directory(dir.path() / "data");
@@ -84,36 +83,39 @@ int main() {
   });
 
   std::string box;
-  for (int i = 0; i < kBoxLines; ++i) box += Keyword(i);
+  for (int i = 0; i < lines; ++i) box += Keyword(i);
   surface.SetControlText(Control::一级结果框, box);
-  std::printf("result box: %d lines, %zu bytes; batch: %d keywords; %d runs each\n", kBoxLines, box.size(),
+  std::printf("result box: %d lines, %zu bytes; batch: %d keywords; %d runs each\n", lines, box.size(),
               kBatchSize, kRuns);
 
   // As a crawl worker appends: from another thread, waiting for the handler.
-  Print("append with its save",
+  Print("  append with its save",
         Measure([&](int run) { surface.AppendControlText(Control::一级结果框, Batch(run)); }));
   const std::size_t savedBytes = dir.Read("data/jg-1.txt").size();
-  Print("save alone (SaveResultText)", Measure([&](int) { surface.Run(SaveResultText); }));
+  const std::string content = surface.Peek(Control::一级结果框);
+  std::printf("  result file after the appends: %zu bytes (box %zu)\n", savedBytes, content.size());
 
   MemorySurface bare;
   bare.SetControlText(Control::一级结果框, box);
-  Print("append alone, no handler",
+  Print("  append alone, no handler",
         Measure([&](int run) { bare.AppendControlText(Control::一级结果框, Batch(run)); }));
-
-  const std::string content = surface.Peek(Control::一级结果框);
+  Print("  a save of the whole box (changed at its start)", Measure([&](int run) {
+          surface.Run([&] { SetControlText(Control::一级结果框, (run % 2 ? "a" : "b") + content); });
+        }));
   const std::string plain = (dir.path() / "data" / "plain.txt").string();
-  Print("baseline: in-place rewrite, no sync", Measure([&](int) { RewriteInPlace(plain, content, false); }));
-  Print("baseline: in-place rewrite with fdatasync",
-        Measure([&](int) { RewriteInPlace(plain, content, true); }));
-  Print("WriteWholeFile of the same bytes",
-        Measure([&](int) { WriteWholeFile("data\\plain.txt", content); }));
+  Print("  baseline: whole-file rewrite with fdatasync", Measure([&](int) { RewriteInPlace(plain, content, true); }));
 
-  std::printf("result file after the appends: %zu bytes (box %zu)\n", savedBytes,
-              box.size() + static_cast<std::size_t>(kRuns) * Batch(0).size());
   InstallSurface(nullptr);
   surface.Run([] {
     CloseAllFiles();
     ReleaseState();
   });
+}
+
+}  // namespace
+
+int main() {
+  MeasureBox(10'000);
+  MeasureBox(500'000);
   return 0;
 }

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "storage/last_writes.h"
 #include "storage/save_paths.h"
 
 namespace {
@@ -134,7 +136,7 @@ std::string NativePath(const Text& path) {
 Text ReadWholeFile(const Text& path) {
   if (path.empty()) return {};
   const std::string native = NativePath(path);
-  RestoreFromRollback(ResolveLink(native));
+  RepairCutShortSave(ResolveLink(native));
   struct stat file;
   const int fd = OpenHeld(native, file);
   if (fd < 0) return {};
@@ -143,40 +145,61 @@ Text ReadWholeFile(const Text& path) {
     std::lock_guard lock(heldMutex);
     heldFiles.push_back({fd, file.st_dev, file.st_ino});
   }
-  return BytesToText(std::string_view(bytes).substr(0, TextLength(bytes)));
+  const std::size_t length = TextLength(bytes);
+  // A file that is all text is what its box will hold: the box's next save may only add to it.
+  if (length == bytes.size()) RememberContent(ResolveLink(native), file, bytes);
+  return BytesToText(std::string_view(bytes).substr(0, length));
 }
+
+namespace {
+
+// Puts `content` into the existing file `fd` (open, locked exclusively, `locked` its state) by the
+// cheapest way that serves: adding what a content that only grew has more; else replacing the file
+// through a rename; in place where a rename cannot serve (a second name, a directory the user may not
+// add to, an owner or access control list that a new file cannot be given).
+bool SaveInto(const SplitPath& target, const std::string& native, int fd, const struct stat& locked,
+              std::string_view content) {
+  if (const std::optional<std::string_view> added = AddedTo(native, locked, content)) {
+    if (added->empty()) return true;
+    const SaveOutcome appended = AppendInPlace(target, fd, locked, *added);
+    if (appended != SaveOutcome::CannotServe) return appended == SaveOutcome::Saved;
+  }
+  RemoveLeftovers(target);
+  SaveOutcome replaced = SaveOutcome::CannotServe;
+  if (locked.st_nlink == 1) replaced = ReplaceByRename(target, native, fd, locked, content);
+  return replaced == SaveOutcome::Saved || (replaced == SaveOutcome::CannotServe && WriteInPlace(target, fd, content));
+}
+
+}  // namespace
 
 WriteOutcome WriteWholeFile(const Text& path, std::string_view content) {
   if (path.empty()) return WriteOutcome::Failed;
   const std::string native = ResolveLink(NativePath(path));
   const SplitPath target = Split(native);
   struct stat existing;
+  bool ok = false;
   if (stat(native.c_str(), &existing) != 0) {
     if (errno != ENOENT) return WriteOutcome::Failed;
-    return CreateByRename(target, native, content) ? WriteOutcome::Written : WriteOutcome::Failed;
+    ok = CreateByRename(target, native, content);
+  } else {
+    if (IsHeld(existing)) return WriteOutcome::Held;
+    if (!S_ISREG(existing.st_mode) || IsReadOnly(existing)) return WriteOutcome::Failed;
+    // The exclusive lock on the file the path names keeps out every reader and writer of other copies
+    // while the new content goes in. O_RDWR also proves the right to write it.
+    const int fd = open(native.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return WriteOutcome::Failed;
+    struct stat locked;
+    struct stat named;
+    ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &locked) == 0 && SameFile(locked, existing) &&
+         stat(native.c_str(), &named) == 0 && SameFile(named, locked) &&
+         SaveInto(target, native, fd, locked, content);
+    close(fd);
   }
-  if (IsHeld(existing)) return WriteOutcome::Held;
-  if (!S_ISREG(existing.st_mode) || IsReadOnly(existing)) return WriteOutcome::Failed;
-
-  // The exclusive lock on the file the path names keeps out every reader and writer of other copies
-  // while the new content goes in. O_RDWR also proves the right to write it.
-  const int fd = open(native.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return WriteOutcome::Failed;
-  struct stat locked;
-  struct stat named;
-  bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &locked) == 0 && SameFile(locked, existing) &&
-            stat(native.c_str(), &named) == 0 && SameFile(named, locked);
   if (ok) {
-    RemoveLeftovers(target);
-    // A file with a second name goes in place, so that every name sees the new content; so does one
-    // that no new file can stand in for (a directory the user may not add to, an owner or access
-    // control list that a new file cannot be given).
-    ReplaceOutcome replaced = ReplaceOutcome::CannotServe;
-    if (locked.st_nlink == 1) replaced = ReplaceByRename(target, native, fd, locked, content);
-    ok = replaced == ReplaceOutcome::Replaced ||
-         (replaced == ReplaceOutcome::CannotServe && WriteInPlace(target, fd, content));
+    RememberWrite(native, content);
+  } else {
+    ForgetWrite(native);
   }
-  close(fd);
   return ok ? WriteOutcome::Written : WriteOutcome::Failed;
 }
 

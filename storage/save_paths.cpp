@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -19,8 +20,13 @@ std::string TemporaryPrefix(const SplitPath& target) {
 }
 constexpr std::size_t kTemporarySuffixLength = 6;
 
+// Both suffixes are longer than a temporary file's, so that RemoveLeftovers never takes a marker.
 std::string RollbackPath(const SplitPath& target) {
   return target.directory + "/." + target.name + ".rollback";
+}
+
+std::string AppendingPath(const SplitPath& target) {
+  return target.directory + "/." + target.name + ".appending";
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -159,15 +165,15 @@ SplitPath Split(const std::string& native) {
   return {slash == 0 ? "/" : native.substr(0, slash), native.substr(slash + 1)};
 }
 
-ReplaceOutcome ReplaceByRename(const SplitPath& target, const std::string& native, int fd,
+SaveOutcome ReplaceByRename(const SplitPath& target, const std::string& native, int fd,
                                const struct stat& existing, std::string_view content) {
   std::string temporary;
   const int fresh = CreateTemporary(target, temporary);
-  if (fresh < 0) return DirectoryRefusesNewFiles(errno) ? ReplaceOutcome::CannotServe : ReplaceOutcome::Failed;
+  if (fresh < 0) return DirectoryRefusesNewFiles(errno) ? SaveOutcome::CannotServe : SaveOutcome::Failed;
   if (!GiveMetadata(fd, fresh, existing)) {
     close(fresh);
     unlink(temporary.c_str());
-    return ReplaceOutcome::CannotServe;
+    return SaveOutcome::CannotServe;
   }
   bool ok = WriteAll(fresh, content) && fdatasync(fresh) == 0;
   ok = close(fresh) == 0 && ok;
@@ -176,11 +182,11 @@ ReplaceOutcome ReplaceByRename(const SplitPath& target, const std::string& nativ
   // and the next change of the box saves again.
   if (!ok) {
     unlink(temporary.c_str());
-    return ReplaceOutcome::Failed;
+    return SaveOutcome::Failed;
   }
   // A rollback copy left by an in-place write that was cut short is older than what now stands.
   unlink(RollbackPath(target).c_str());
-  return ReplaceOutcome::Replaced;
+  return SaveOutcome::Saved;
 }
 
 bool WriteInPlace(const SplitPath& target, int fd, std::string_view content) {
@@ -218,8 +224,76 @@ bool CreateByRename(const SplitPath& target, const std::string& native, std::str
   return ok;
 }
 
-void RestoreFromRollback(const std::string& native) {
+namespace {
+
+// The marker of an append: the file's inode and its size before the append, on one line. A marker that
+// is not whole was cut short before the append began.
+std::string AppendingMarker(const struct stat& file) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%llu %llu\n", static_cast<unsigned long long>(file.st_ino),
+                static_cast<unsigned long long>(file.st_size));
+  return text;
+}
+
+bool ParseAppendingMarker(const std::string& text, ino_t& inode, off_t& size) {
+  unsigned long long readInode = 0;
+  unsigned long long readSize = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%llu %llu%c", &readInode, &readSize, &end) != 3 || end != '\n') return false;
+  inode = static_cast<ino_t>(readInode);
+  size = static_cast<off_t>(readSize);
+  return true;
+}
+
+// Cuts back the file that an append left longer than its marker says, and removes the marker. An empty
+// marker stands between two appends and has nothing to undo.
+void CutBackAppend(const std::string& native, const std::string& marker) {
+  const int copy = open(marker.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (copy < 0) return;
+  std::string text;
+  const bool read = ReadAllFrom(copy, text);
+  close(copy);
+  ino_t inode = 0;
+  off_t size = 0;
+  if (read && ParseAppendingMarker(text, inode, size)) {
+    const int fd = open(native.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat file;
+    const bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &file) == 0;
+    // A file replaced since (another inode) or shorter than the mark is not the one that was appended to.
+    const bool cut = locked && (file.st_ino != inode || file.st_size <= size ||
+                                (ftruncate(fd, size) == 0 && fdatasync(fd) == 0));
+    close(fd);
+    if (!cut) return;
+  }
+  unlink(marker.c_str());
+}
+
+}  // namespace
+
+SaveOutcome AppendInPlace(const SplitPath& target, int fd, const struct stat& existing, std::string_view tail) {
+  // The marker stays, empty, between appends: creating and removing it each time would cost more than
+  // the append itself.
+  const std::string marker = AppendingPath(target);
+  const int note = open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  if (note < 0) return SaveOutcome::CannotServe;
+  const std::string noted = AppendingMarker(existing);
+  if (ftruncate(note, 0) != 0 || pwrite(note, noted.data(), noted.size(), 0) != static_cast<ssize_t>(noted.size()) ||
+      fdatasync(note) != 0) {
+    close(note);
+    unlink(marker.c_str());
+    return SaveOutcome::Failed;
+  }
+  bool ok = lseek(fd, existing.st_size, SEEK_SET) == existing.st_size && WriteAll(fd, tail) && fdatasync(fd) == 0;
+  // A write that ran out of room leaves the file as it was, or the marker to cut it back later.
+  if (ok || (ftruncate(fd, existing.st_size) == 0 && fdatasync(fd) == 0)) ok = ftruncate(note, 0) == 0 && ok;
+  close(note);
+  return ok ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+void RepairCutShortSave(const std::string& native) {
   const SplitPath target = Split(native);
+  CutBackAppend(native, AppendingPath(target));
   const std::string rollback = RollbackPath(target);
   const int copy = open(rollback.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (copy < 0) return;

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -165,6 +167,58 @@ TEST_F(SavePaths, AReadPutsBackWhatAnInPlaceSaveCutShortHadReplaced) {
   EXPECT_EQ(NamesIn(Data()), std::vector<std::string>{"f.txt"});
 }
 
+// A list that only grows costs its growth: the file gets what was added (it stays the same file, where a
+// replacing save would give it a new inode), unless it is not as this process left it.
+TEST_F(SavePaths, AContentThatOnlyGrewIsAddedToTheFile) {
+  EXPECT_EQ(WriteWholeFile(path, "k1\r\n"), WriteOutcome::Written);
+  const ino_t inode = Inode();
+  EXPECT_EQ(WriteWholeFile(path, "k1\r\nk2\r\n"), WriteOutcome::Written);
+  EXPECT_EQ(WriteWholeFile(path, "k1\r\nk2\r\nk3\r\n"), WriteOutcome::Written);
+  EXPECT_EQ(Content(), "k1\r\nk2\r\nk3\r\n");
+  EXPECT_EQ(Inode(), inode);
+
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"another program rewrote the file", [&] { dir.Write("data/f.txt", "K1\r\nK2\r\nK3\r\n"); },
+       "k1\r\nk2\r\nk3\r\nk4\r\n"},
+      {"another program added to the file", [&] { std::ofstream(File(), std::ios::app) << "x\r\n"; },
+       "k1\r\nk2\r\nk3\r\nk4\r\nk5\r\n"},
+      {"the box changed before its end", [] {}, "k0\r\nk2\r\nk3\r\nk4\r\nk5\r\nk6\r\n"},
+  };
+  for (const Case& c : cases) {
+    c.meanwhile();
+    EXPECT_EQ(WriteWholeFile(path, c.content), WriteOutcome::Written) << c.what;
+    EXPECT_EQ(Content(), c.content) << c.what;
+  }
+  EXPECT_EQ(NamesIn(Data()), std::vector<std::string>{"f.txt"});
+}
+
+TEST_F(SavePaths, AReadCutsBackWhatAnAppendCutShortHadAdded) {
+  dir.Write("data/f.txt", "k1\r\nk2\r\nhalf of k");
+  struct Case {
+    const char* what;
+    std::function<std::string()> marker;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"a whole marker", [&] { return std::to_string(Inode()) + " 8\n"; }, "k1\r\nk2\r\n"},
+      {"a marker cut short before the append began", [&] { return std::to_string(Inode()) + " 8"; },
+       "k1\r\nk2\r\nhalf of k"},
+      {"a marker of another file", [] { return std::string("1 8\n"); }, "k1\r\nk2\r\nhalf of k"},
+  };
+  for (const Case& c : cases) {
+    dir.Write("data/f.txt", "k1\r\nk2\r\nhalf of k");
+    dir.Write("data/.f.txt.appending", c.marker());
+    EXPECT_EQ(ReadWholeFile(path), c.read) << c.what;
+    CloseAllFiles();
+    EXPECT_EQ(NamesIn(Data()), std::vector<std::string>{"f.txt"}) << c.what;
+  }
+}
+
 // About 1 MB of numbered lines, every line marked with `mark`.
 Text Version(char mark) {
   Text text;
@@ -216,6 +270,49 @@ TEST(InPlaceSave, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewContent) {
   std::printf("%d kills: %d inside an in-place write; the read gave %d times a, %d times b\n", kKills, cutShort,
               old, fresh);
   EXPECT_GT(cutShort, 0) << "no kill landed inside a write";
+}
+
+// A crawl's saves, killed at random moments: the list grows by a batch at a time, and after each kill the
+// next read gives the list up to a whole batch, never a cut line.
+TEST(AppendSave, AWriterKilledAtRandomMomentsLeavesWholeBatches) {
+  TempDir dir;
+  ScopedCurrentDirectory current(dir.path());
+  std::filesystem::create_directory(dir.path() / "data");
+  const Text path = "data\\jg-1.txt";
+  Text batch;
+  for (int line = 0; line < 2000; ++line) batch += "related keyword " + std::to_string(line) + "\r\n";
+  Text list;
+  for (int batches = 0; batches < 200; ++batches) list += batch;
+  std::mt19937 random(999);
+  std::uniform_int_distribution<int> delay(0, 40'000);
+
+  constexpr int kKills = 100;
+  int cutShort = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    dir.Write("data/jg-1.txt", batch);
+    {
+      ChildProcess writer([&](ChildProcess& self) {
+        ReadWholeFile(path);  // what the load of the box does
+        CloseAllFiles();
+        self.Signal();
+        for (std::size_t size = 2 * batch.size(); size <= list.size(); size += batch.size()) {
+          WriteWholeFile(path, std::string_view(list).substr(0, size));
+        }
+        self.Await(std::chrono::seconds(60));
+      });
+      ASSERT_TRUE(writer.Await());
+      std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+      writer.Kill();
+    }
+    cutShort += dir.Exists("data/.jg-1.txt.appending");
+    const Text read = ReadWholeFile(path);
+    CloseAllFiles();
+    ASSERT_EQ(read.size() % batch.size(), 0u) << "kill " << kill << ": " << read.size() << " bytes";
+    ASSERT_EQ(read, list.substr(0, read.size())) << "kill " << kill;
+    ASSERT_FALSE(dir.Exists("data/.jg-1.txt.appending")) << "kill " << kill;
+  }
+  std::printf("%d kills, %d of them inside an append\n", kKills, cutShort);
+  EXPECT_GT(cutShort, 0) << "no kill landed inside an append";
 }
 
 }  // namespace
