@@ -245,8 +245,7 @@ bool ParseAppendingMarker(const std::string& text, ino_t& inode, off_t& size) {
   return true;
 }
 
-// Cuts back the file that an append left longer than its marker says, and removes the marker. An empty
-// marker stands between two appends and has nothing to undo.
+// Cuts back the file that an append left longer than its marker says, and removes the marker.
 void CutBackAppend(const std::string& native, const std::string& marker) {
   const int copy = open(marker.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (copy < 0) return;
@@ -272,22 +271,18 @@ void CutBackAppend(const std::string& native, const std::string& marker) {
 }  // namespace
 
 SaveOutcome AppendInPlace(const SplitPath& target, int fd, const struct stat& existing, std::string_view tail) {
-  // The marker stays, empty, between appends: creating and removing it each time would cost more than
-  // the append itself.
   const std::string marker = AppendingPath(target);
-  const int note = open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  const int note = open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
   if (note < 0) return SaveOutcome::CannotServe;
-  const std::string noted = AppendingMarker(existing);
-  if (ftruncate(note, 0) != 0 || pwrite(note, noted.data(), noted.size(), 0) != static_cast<ssize_t>(noted.size()) ||
-      fdatasync(note) != 0) {
-    close(note);
+  bool noted = WriteAll(note, AppendingMarker(existing)) && fdatasync(note) == 0;
+  noted = close(note) == 0 && noted;
+  if (!noted) {
     unlink(marker.c_str());
     return SaveOutcome::Failed;
   }
   bool ok = lseek(fd, existing.st_size, SEEK_SET) == existing.st_size && WriteAll(fd, tail) && fdatasync(fd) == 0;
   // A write that ran out of room leaves the file as it was, or the marker to cut it back later.
-  if (ok || (ftruncate(fd, existing.st_size) == 0 && fdatasync(fd) == 0)) ok = ftruncate(note, 0) == 0 && ok;
-  close(note);
+  if (ok || (ftruncate(fd, existing.st_size) == 0 && fdatasync(fd) == 0)) unlink(marker.c_str());
   return ok ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 

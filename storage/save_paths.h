@@ -12,8 +12,8 @@
 //   the copy, and the next read of the file puts the old content back.
 // - Appending: when the new content is the old one with more at its end, only the rest is written
 //   after it. A marker beside the file (".NAME.appending") holds the size before the append from before
-//   its first byte until the appended bytes are synced, and is empty otherwise; a kill in between leaves
-//   it full, and the next read cuts the file back to that size and removes the marker.
+//   its first byte until the appended bytes are synced; a kill in between leaves it, and the next read
+//   cuts the file back to that size.
 
 #include <sys/stat.h>
 
