@@ -2,9 +2,10 @@
 # The ordinary exit, in the real window:
 #  1. A clipboard manager runs on the display. A double click copies the result box; after Esc the
 #     program has ended with code 0 within a second, and the manager holds the box's text.
-#  2. During a crawl with delay 0, Esc ends the program with code 0 within a second; the crawl was still
-#     running when the key arrived (requests were still coming in, and far from all were made), and no
-#     request follows the exit.
+#  2. During a crawl with delay 0, a double click copies the result box, and Esc ends the program with
+#     code 0 within a second; the crawl was still running when the key arrived (requests were still
+#     coming in, and far from all were made), no request follows the exit, and the clipboard manager
+#     holds the box as it was copied: the start of the result file.
 source "$(dirname "$0")/e2e_lib.sh"
 
 python=/usr/bin/python3
@@ -56,6 +57,9 @@ start_program "$start"
 wait_for_main_window
 click_at "$main_window" "${start_crawl[@]}"
 for _ in $(seq 1 100); do [ "$(wc -l <"$work/requests.log")" -ge 100 ] && break; sleep 0.05; done
+rm -f "$work/saved-clipboard"
+xdotool mousemove --window "$main_window" 480 300 sleep 0.2 click --repeat 2 --delay 80 1
+close_message "剪切关键词成功！"
 before=$(wc -l <"$work/requests.log")
 [ "$before" -ge 100 ] || fail "the crawl did not get going ($before requests)"
 quit_within 1000
@@ -65,6 +69,10 @@ after=$(wc -l <"$work/requests.log")
 [ "$after" -gt "$before" ] || fail "the crawl was not running when Esc came ($before requests, then $after)"
 sleep 0.3
 [ "$(wc -l <"$work/requests.log")" -eq "$after" ] || fail "requests went on after the program ended"
-echo "e2e: Esc during a crawl ended the program at once ($after of 2100 requests made)"
+[ -s "$work/saved-clipboard" ] || fail "the clipboard manager holds nothing of the copy made during the crawl"
+iconv -f GBK -t UTF-8 "$start/data/jg-1.txt" | tr -d '\r' >"$work/results-utf8"
+cmp -s "$work/saved-clipboard" <(head -c "$(stat -c %s "$work/saved-clipboard")" "$work/results-utf8") ||
+  fail "the clipboard does not hold the start of the result list"
+echo "e2e: Esc during a crawl ended the program at once ($after of 2100 requests made); the copy outlived it"
 
 echo "e2e: 2 passed, 0 failed"
