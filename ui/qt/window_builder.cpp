@@ -324,7 +324,37 @@ void ControlEvents::Wire(QWidget* widget, Control control) {
   }
 }
 
+void ControlEvents::RaiseAfterPress(QPushButton& button, Control control) {
+  // The button goes down under the press as every button does: the press handler runs right after the
+  // press has reached the button, not before, so that a window the handler opens comes after the press.
+  QPointer<QPushButton> pressed(&button);
+  QMetaObject::invokeMethod(
+      this,
+      [this, pressed, control] {
+        pressRanWindow_ = false;
+        surface_.Raise(control, UiEvent::LeftButtonPressed);
+        if (pressRanWindow_ && pressed) SettleAfterWindow(*pressed);
+      },
+      Qt::QueuedConnection);
+}
+
+void ControlEvents::SettleAfterWindow(QPushButton& button) {
+  // While the handler's window was open the main window took no input: a release made meanwhile never
+  // reached the button, which comes up now. A mouse button still held is no longer known to belong to
+  // this button once that window has gone, and its release would reach no control: the button holds the
+  // pointer until the release, as the press itself did.
+  if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+    button.grabMouse();
+  } else {
+    button.setDown(false);
+  }
+}
+
 bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    if (QWidget::mouseGrabber() == watched) static_cast<QWidget*>(watched)->releaseMouse();
+    return false;
+  }
   bool press = event->type() == QEvent::MouseButtonPress;
   bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
   if (!press && !doubleClick) return false;
@@ -332,13 +362,11 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
   QVariant property = watched->property("ornivexControl");
   if (!property.isValid()) return false;
   auto control = static_cast<Control>(property.toInt());
-  if (doubleClick) {
-    if (qobject_cast<QPushButton*>(watched) == nullptr) surface_.Raise(control, UiEvent::DoubleClick);
+  if (auto* button = qobject_cast<QPushButton*>(watched)) {
+    // The second press of a double click on a button is no press of its own.
+    if (press) RaiseAfterPress(*button, control);
     return false;
   }
-  pressRanWindow_ = false;
-  surface_.Raise(control, UiEvent::LeftButtonPressed);
-  // After the handler the control reacts as usual, except to a press whose release a window of the
-  // handler has taken: the button would stay down.
-  return pressRanWindow_ && !(QGuiApplication::mouseButtons() & Qt::LeftButton);
+  surface_.Raise(control, doubleClick ? UiEvent::DoubleClick : UiEvent::LeftButtonPressed);
+  return false;
 }

@@ -371,7 +371,7 @@ class MainWindowTest : public QObject {
       window.close();
     });
     QTest::mousePress(button, Qt::LeftButton);
-    QVERIFY(opened);
+    QTRY_VERIFY(opened);
     QTest::mouseRelease(button, Qt::LeftButton);
     QCOMPARE(int(watcher.seen().size()), 1);
   }
