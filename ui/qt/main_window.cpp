@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QShortcut>
+#include <QKeyEvent>
 
 #include "ui/configuration_window_handlers.h"
 #include "ui/event_table.h"
@@ -15,9 +15,6 @@ MainWindow::MainWindow(QtSurface& surface) : QWidget(nullptr, Qt::Window), surfa
   ApplyWindowFrame(*this, MainWindowSpec());
   BuildControls(*this, MainWindowSpec());
   events_ = new ControlEvents(*this, surface_);
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WindowShortcut);
-  connect(escape, &QShortcut::activated, this, &QWidget::close);
   SetConfigurationWindowOpener([this] { OpenConfigurationWindow(); });
 }
 
@@ -29,6 +26,17 @@ void MainWindow::ShowCentred() {
   CentreOnScreen(*this);
   show();
   CentreOnScreen(*this);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // No control of the window takes Esc, so it arrives here from wherever the focus is. An open list or
+  // context menu is a window of its own that takes the key first and closes by it; a shortcut would take
+  // the key from it.
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

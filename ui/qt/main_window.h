@@ -1,6 +1,7 @@
 #pragma once
 // The main window: built from its table, its events raised on the surface, closed by Esc from anywhere
-// inside. Closing it ends the event loop.
+// inside unless a list or a context menu is open, which the Esc closes instead. Closing it ends the
+// event loop.
 
 #include <QWidget>
 
@@ -18,6 +19,7 @@ class MainWindow final : public QWidget {
   void ShowCentred();
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

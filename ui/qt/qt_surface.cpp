@@ -174,6 +174,8 @@ void QtSurface::SetControlText(Control control, const Text& text) {
       Raise(control, UiEvent::TextChanged);
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
       line->setText(ToQString(text));
+      // A new status line is read from its beginning; the caret at the end would scroll a long one there.
+      line->setCursorPosition(0);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
       QSignalBlocker blocker(combo);
       combo->setEditText(ToQString(text));
@@ -191,7 +193,9 @@ void QtSurface::AppendControlText(Control control, const Text& text) {
       }
       Raise(control, UiEvent::TextChanged);
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+      // The caret goes behind the appended text, and the view follows it.
       line->setText(line->text() + ToQString(text));
+      line->end(false);
     }
   });
 }

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QWheelEvent>
 
 #include "ui/qt/balloon_tips.h"
 #include "ui/qt/gbk_qstring.h"
@@ -113,10 +114,61 @@ QWidget* NewStatusLine(const ControlSpec& spec, QWidget* parent) {
   return line;
 }
 
+// A drop-down combo box whose list entry is chosen only by the user: a click or Enter on an entry of the
+// open list, or, with the focus in the box and the list closed, an arrow key or a notch of the wheel,
+// which step to the entry next to the one the field shows, as the system's own drop-down combo box does.
+// Opening or closing the list, the focus coming or going, typing and Enter in the field choose nothing.
+class ListComboBox final : public QComboBox {
+ public:
+  explicit ListComboBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    // Qt chooses the entry that matches the field's text whenever the field's editing finishes: when the
+    // focus leaves it, when the list opens (the list takes the focus) and on Enter.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+    // A wheel over the box would first take the focus to it and then step through the list.
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+  void showPopup() override {
+    FollowField();
+    QComboBox::showPopup();
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const int key = event->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+      FollowField();
+    QComboBox::keyPressEvent(event);
+  }
+
+  void wheelEvent(QWheelEvent* event) override {
+    if (!hasFocus()) {
+      event->ignore();
+      return;
+    }
+    FollowField();
+    QComboBox::wheelEvent(event);
+  }
+
+ private:
+  // Makes the entry that the field shows the list's current one, or none when no entry matches: the
+  // program sets the field's text without choosing an entry, and the user may have typed over it. The
+  // list then opens on that entry, and a step starts from it.
+  void FollowField() {
+    const QString shown = currentText();
+    const int entry = findText(shown);
+    if (entry == currentIndex()) return;
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(entry);
+    // No current entry empties the field; it keeps what it showed.
+    if (entry < 0) setEditText(shown);
+  }
+};
+
 QWidget* NewComboBox(const ControlSpec& spec, QWidget* parent) {
-  auto* combo = new QComboBox(parent);
+  auto* combo = new ListComboBox(parent);
   combo->setStyle(ComboStyle());
-  combo->setEditable(true);
   // The list is fixed: what the user types never becomes an entry, and nothing is completed.
   combo->setInsertPolicy(QComboBox::NoInsert);
   combo->setCompleter(nullptr);
@@ -260,7 +312,6 @@ void ControlEvents::Wire(QWidget* widget, Control control) {
       combo->lineEdit()->selectAll();
       surface_.Raise(control, UiEvent::ListEntryChosen);
     });
-    combo->lineEdit()->installEventFilter(this);
     return;
   }
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -273,11 +324,36 @@ void ControlEvents::Wire(QWidget* widget, Control control) {
   }
 }
 
+void ControlEvents::RaiseAfterPress(QPushButton& button, Control control) {
+  // The button goes down under the press as every button does: the press handler runs right after the
+  // press has reached the button, not before, so that a window the handler opens comes after the press.
+  QPointer<QPushButton> pressed(&button);
+  QMetaObject::invokeMethod(
+      this,
+      [this, pressed, control] {
+        pressRanWindow_ = false;
+        surface_.Raise(control, UiEvent::LeftButtonPressed);
+        if (pressRanWindow_ && pressed) SettleAfterWindow(*pressed);
+      },
+      Qt::QueuedConnection);
+}
+
+void ControlEvents::SettleAfterWindow(QPushButton& button) {
+  // While the handler's window was open the main window took no input: a release made meanwhile never
+  // reached the button, which comes up now. A mouse button still held is no longer known to belong to
+  // this button once that window has gone, and its release would reach no control: the button holds the
+  // pointer until the release, as the press itself did.
+  if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+    button.grabMouse();
+  } else {
+    button.setDown(false);
+  }
+}
+
 bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    // Enter means nothing in the windows, also not in a combo box's field.
-    int key = static_cast<QKeyEvent*>(event)->key();
-    return qobject_cast<QLineEdit*>(watched) != nullptr && (key == Qt::Key_Return || key == Qt::Key_Enter);
+  if (event->type() == QEvent::MouseButtonRelease) {
+    if (QWidget::mouseGrabber() == watched) static_cast<QWidget*>(watched)->releaseMouse();
+    return false;
   }
   bool press = event->type() == QEvent::MouseButtonPress;
   bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
@@ -286,13 +362,11 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
   QVariant property = watched->property("ornivexControl");
   if (!property.isValid()) return false;
   auto control = static_cast<Control>(property.toInt());
-  if (doubleClick) {
-    if (qobject_cast<QPushButton*>(watched) == nullptr) surface_.Raise(control, UiEvent::DoubleClick);
+  if (auto* button = qobject_cast<QPushButton*>(watched)) {
+    // The second press of a double click on a button is no press of its own.
+    if (press) RaiseAfterPress(*button, control);
     return false;
   }
-  pressRanWindow_ = false;
-  surface_.Raise(control, UiEvent::LeftButtonPressed);
-  // After the handler the control reacts as usual, except to a press whose release a window of the
-  // handler has taken: the button would stay down.
-  return pressRanWindow_ && !(QGuiApplication::mouseButtons() & Qt::LeftButton);
+  surface_.Raise(control, doubleClick ? UiEvent::DoubleClick : UiEvent::LeftButtonPressed);
+  return false;
 }

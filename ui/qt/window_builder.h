@@ -7,6 +7,8 @@
 #include "ui/qt/qt_surface.h"
 #include "ui/window_layout.h"
 
+class QPushButton;
+
 // Creates every control of `spec` inside `window` with its name as object name, its place in the client
 // area or in its group box, its texts, list, colours, font and pointer. Nothing is raised while building.
 void BuildControls(QWidget& window, const WindowSpec& spec);
@@ -18,13 +20,14 @@ void ApplyWindowFrame(QWidget& window, const WindowSpec& spec);
 void CentreOnScreen(QWidget& window);
 
 // Watches the controls of one window and raises their events on the surface: text changed, clicked,
-// list entry chosen, double click and left button pressed.
+// list entry chosen, double click and left button pressed (on a push button, right after the button has
+// gone down under the press).
 class ControlEvents final : public QObject {
  public:
   ControlEvents(QWidget& window, QtSurface& surface);
 
-  // Called by a press handler that ran a window of its own (the configuration window): the button must
-  // not go down afterwards for a press whose release that window took.
+  // Called by a press handler that ran a window of its own (the configuration window): the button's
+  // press and release must be settled once that window has closed.
   void NotePressRanWindow() { pressRanWindow_ = true; }
 
  protected:
@@ -32,6 +35,8 @@ class ControlEvents final : public QObject {
 
  private:
   void Wire(QWidget* widget, Control control);
+  void RaiseAfterPress(QPushButton& button, Control control);
+  void SettleAfterWindow(QPushButton& button);
 
   QtSurface& surface_;
   bool pressRanWindow_ = false;

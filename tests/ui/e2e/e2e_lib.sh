@@ -49,6 +49,7 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 "$server" "$port" 200 "$work/requests.log" >"$work/server.out" 2>"$work/server.log" &
 pids+=($!)
+search_engine=$!
 for _ in $(seq 1 100); do grep -q ready "$work/server.out" 2>/dev/null && break; sleep 0.1; done
 grep -q ready "$work/server.out" || fail "the search engine did not start"
 
@@ -155,3 +156,96 @@ start_crawl=(326 338)
 remove_duplicates=(252 338)
 purify_results=(326 307)
 
+
+# --- popups, focus and the look of controls -----------------------------------------------------------
+# The ids of the program's visible windows, sorted, one a line.
+visible_windows() {
+  xdotool search --onlyvisible --pid "$program" --name "" 2>/dev/null | sort
+}
+
+# Waits for a window of the program that the list $1 (from visible_windows) did not hold, such as a list,
+# a context menu or a message that is opening, and prints its id.
+wait_for_new_window() {
+  local before=$1 id
+  for _ in $(seq 1 100); do
+    id=$(comm -13 <(echo "$before") <(visible_windows) | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$program" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to $2 seconds until the window $1 is no longer visible.
+wait_for_window_gone() {
+  local id=$1 tenths=$((${2:-5} * 10))
+  for _ in $(seq 1 "$tenths"); do
+    visible_windows | grep -qx "$id" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+expect_running() {
+  kill -0 "$program" 2>/dev/null || fail "the program ended: $1"
+}
+
+# The search engine stops answering: every fetch from now on fails at once.
+stop_search_engine() {
+  kill "$search_engine" 2>/dev/null || true
+  wait "$search_engine" 2>/dev/null || true
+}
+
+# Writes to $3 the picture of the rectangle $2 (WIDTHxHEIGHT+LEFT+TOP in the client area) of window $1,
+# as the screen shows it; plain pixels (PPM), so that equal pictures are equal files.
+shoot() {
+  import -window "$1" -crop "$2" +repage "ppm:$3" 2>/dev/null
+}
+
+# Waits up to $4 seconds until the rectangle $2 of window $1 shows the same for a second (the program has
+# drawn what it was doing), and leaves that picture in $3.
+shoot_still() {
+  local window=$1 area=$2 file=$3 tenths=$((${4:-15} * 10)) same=0
+  shoot "$window" "$area" "$file"
+  for _ in $(seq 1 "$tenths"); do
+    sleep 0.2
+    shoot "$window" "$area" "$file.next"
+    if cmp -s "$file" "$file.next"; then
+      same=$((same + 1))
+      [ "$same" -ge 5 ] && return 0
+    else
+      same=0
+      mv "$file.next" "$file"
+    fi
+  done
+  fail "$area of window $1 did not settle"
+}
+
+# Waits up to $4 seconds until the rectangle $2 of window $1 shows the picture $3 (with $5 = differs: until
+# it no longer does).
+wait_for_look() {
+  local window=$1 area=$2 expected=$3 tenths=$((${4:-5} * 10)) want=${5:-same}
+  for _ in $(seq 1 "$tenths"); do
+    shoot "$window" "$area" "$work/look.ppm"
+    if cmp -s "$work/look.ppm" "$expected"; then
+      [ "$want" = same ] && return 0
+    else
+      [ "$want" = differs ] && return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
+# The main window's controls used by the scenarios of the window's own input rules, in its client area
+# (their places in the window's table; 分组框3 is at 214,6).
+depth_field=(322 39)    # 层次组合框 at 98,23 in 分组框3, 49 x 20; its arrow is the rightmost 15 pixels
+depth_arrow=(354 39)
+delay_field=(322 62)    # 延时组合框 at 98,46
+delay_arrow=(354 62)
+category1=(252 94)      # 分类1 at 4,79 and 分类2 at 76,79 in 分组框3, 68 x 18
+category2=(324 94)
+settings_button=(252 307)  # 软件配置 at 4,289 in 分组框3, 68 x 24
+seed_box=(100 100)
+result_box=(480 200)
+status_line=(300 458)   # 当前状态 at -2,449, 598 x 18

@@ -38,8 +38,9 @@ std::vector<MessageWatcher::Seen> OpenConfiguration(QtWindowWorld& world, std::f
   });
   auto* button = world.Find<QPushButton>("软件配置");
   QTest::mousePress(button, Qt::LeftButton);
+  // The window opens right after the press has reached the button, and is closed by `act`.
+  if (!QTest::qWaitFor([&] { return opened; })) qWarning("the configuration window did not open");
   QTest::mouseRelease(button, Qt::LeftButton);
-  if (!opened) qWarning("the configuration window did not open");
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (widget->windowTitle() == U("软件配置界面") && widget->isVisible())
       qWarning("the window is still open");

@@ -267,10 +267,45 @@ class MainWindowTest : public QObject {
   void enterInAComboFieldChoosesNothing() {
     QtWindowWorld world;
     auto* depth = world.Find<QComboBox>("层次组合框");
+    depth->setFocus();
     depth->lineEdit()->setText("5");
-    QTest::keyClick(depth->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(depth, Qt::Key_Return);
     QCOMPARE(world.dir.Read("data/vantor.txt"), ConfigurationBytes());
+    QCOMPARE(world.Status(), U("  当前状态： 更新并保存了 种子关键词！"));
     QCOMPARE(depth->count(), 15);
+  }
+
+  // The field's text matches an entry; focus coming and going and the list opening and closing choose
+  // nothing (a choice would rewrite the file with the same bytes, but the status line would tell).
+  void focusAndTheListOpeningChooseNothing() {
+    QtWindowWorld world;
+    auto* depth = world.Find<QComboBox>("层次组合框");
+    depth->setFocus();
+    world.Find<QWidget>("关键词编辑框")->setFocus();
+    depth->setFocus();
+    depth->showPopup();
+    QTRY_VERIFY(depth->view()->isVisible());
+    depth->hidePopup();
+    world.Find<QWidget>("一级结果框")->setFocus();
+    QCOMPARE(world.Status(), U("  当前状态： 更新并保存了 种子关键词！"));
+    QCOMPARE(depth->currentText(), U("2"));
+  }
+
+  // The program sets the field without choosing an entry: the list opens on the entry that the field
+  // shows, and an arrow key steps on from it and chooses.
+  void theListAndTheArrowKeysStartFromTheShownEntry() {
+    QtWindowWorld world;
+    auto* depth = world.Find<QComboBox>("层次组合框");
+    ChooseEntry(depth, "5");
+    SetControlText(Control::层次组合框, "12");
+    depth->showPopup();
+    QTRY_VERIFY(depth->view()->isVisible());
+    QCOMPARE(depth->view()->currentIndex().row(), 11);
+    depth->hidePopup();
+    depth->setFocus();
+    QTest::keyClick(depth, Qt::Key_Down);
+    QCOMPARE(world.Status(), U("  当前状态： 种子关键词括展深度 更新为 \"13\" ！"));
+    QCOMPARE(world.dir.Read("data/vantor.txt").substr(0, 4), "13\r\n");
   }
 
   void doubleClickCopiesTheBoxAndReports() {
@@ -336,7 +371,7 @@ class MainWindowTest : public QObject {
       window.close();
     });
     QTest::mousePress(button, Qt::LeftButton);
-    QVERIFY(opened);
+    QTRY_VERIFY(opened);
     QTest::mouseRelease(button, Qt::LeftButton);
     QCOMPARE(int(watcher.seen().size()), 1);
   }

@@ -125,6 +125,27 @@ class QtSurfaceTest : public QObject {
     QCOMPARE(GetControlText(Control::一级结果框), "one two three\r\nfour\r\nfive\r\n");
   }
 
+  // A status line longer than 当前状态 shows its beginning when set, its end when appended to: each
+  // looks as the line does with the caret moved there by the user.
+  void aLongStatusShowsItsBeginningAndAnAppendItsEnd() {
+    QtWindowWorld world;
+    auto* status = world.Find<QLineEdit>("当前状态");
+    auto looksAsWithCaret = [status](void (QLineEdit::*move)(bool)) {
+      QImage shown = status->grab().toImage();
+      (status->*move)(false);
+      return shown == status->grab().toImage();
+    };
+    Text longText = Gbk("  关键词 ");
+    for (int i = 0; i < 30; ++i) longText += Gbk("很长的关键词");
+    SetStatus(longText);
+    QVERIFY(status->fontMetrics().horizontalAdvance(status->text()) > status->width());
+    QVERIFY(looksAsWithCaret(&QLineEdit::home));
+    QVERIFY(!looksAsWithCaret(&QLineEdit::end));
+    SetStatus(longText);
+    AppendStatus(Gbk(" 完成"));
+    QVERIFY(looksAsWithCaret(&QLineEdit::end));
+  }
+
   void theSelectedTextOfAChosenEntryIsTheEntry() {
     QtWindowWorld world;
     Text selected;
