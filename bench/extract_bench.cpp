@@ -35,7 +35,8 @@ Page ResultsPage(bool withBlock) {
   block += "</tr></table></div></div>";
   const std::string footer = "<div id=\"foot\"></div></body></html>";
   Page page{Text(), withBlock, withBlock ? 10u : 0u};
-  while (page.text.size() + result.size() + block.size() + footer.size() < kResultsPageBytes) page.text += result;
+  while (page.text.size() + result.size() + block.size() + footer.size() < kResultsPageBytes)
+    page.text += result;
   if (withBlock) page.text += block;
   page.text += footer;
   return page;
@@ -69,51 +70,49 @@ void Run(benchmark::State& state, const Page& page, Extract extract) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.text.size()));
 }
 
-void BM_Extract(benchmark::State& state, Page (*make)()) {
-  Run(state, make(), [](const Text& text) { return ExtractRelatedSearches(text); });
-}
-
-void BM_PlainSearch(benchmark::State& state, Page (*make)()) {
-  Run(state, make(), [](const Text& text) { return ExtractWithPlainSearch(text).related; });
-}
-
-void BM_FindMarker(benchmark::State& state) {
+void FindMarker(benchmark::State& state) {
   const Text page = ResultsPage(true).text;
   const std::string marker = Gbk("相关搜索");
   for (auto _ : state) benchmark::DoNotOptimize(page.find(marker));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
 }
 
-Page BlockNearEnd() { return ResultsPage(true); }
-Page NoBlock() { return ResultsPage(false); }
-Page MarkerRepeated() { return RepeatedMarker(""); }
-Page MarkerAndHalfEndRepeated() { return RepeatedMarker("</div>"); }
-Page LinkOpeningRepeated() { return OpenLinks(""); }
-Page LinkOpeningAndHalfEndRepeated() { return OpenLinks("</a"); }
+struct PageKind {
+  const char* name;
+  Page (*make)();
+  benchmark::TimeUnit unit;
+  bool slowBaseline;  // the plain search takes seconds: one run only
+};
 
-BENCHMARK(BM_FindMarker)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Extract, block_near_end_1MiB, BlockNearEnd)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PlainSearch, block_near_end_1MiB, BlockNearEnd)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Extract, no_block_1MiB, NoBlock)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PlainSearch, no_block_1MiB, NoBlock)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_CAPTURE(BM_Extract, marker_repeated_8MiB, MarkerRepeated)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PlainSearch, marker_repeated_8MiB, MarkerRepeated)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_Extract, marker_and_half_end_repeated_8MiB, MarkerAndHalfEndRepeated)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PlainSearch, marker_and_half_end_repeated_8MiB, MarkerAndHalfEndRepeated)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_Extract, link_opening_repeated_8MiB, LinkOpeningRepeated)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PlainSearch, link_opening_repeated_8MiB, LinkOpeningRepeated)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_Extract, link_opening_and_half_end_repeated_8MiB, LinkOpeningAndHalfEndRepeated)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PlainSearch, link_opening_and_half_end_repeated_8MiB, LinkOpeningAndHalfEndRepeated)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+const PageKind kPages[] = {
+    {"block_near_end_1MiB", [] { return ResultsPage(true); }, benchmark::kMicrosecond, false},
+    {"no_block_1MiB", [] { return ResultsPage(false); }, benchmark::kMicrosecond, false},
+    {"marker_repeated_8MiB", [] { return RepeatedMarker(""); }, benchmark::kMillisecond, true},
+    {"marker_and_half_end_repeated_8MiB", [] { return RepeatedMarker("</div>"); }, benchmark::kMillisecond,
+     true},
+    {"link_opening_repeated_8MiB", [] { return OpenLinks(""); }, benchmark::kMillisecond, true},
+    {"link_opening_and_half_end_repeated_8MiB", [] { return OpenLinks("</a"); }, benchmark::kMillisecond,
+     true},
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::RegisterBenchmark("BM_FindMarker", FindMarker)->Unit(benchmark::kMicrosecond);
+  for (const PageKind& kind : kPages) {
+    const std::string name = kind.name;
+    benchmark::RegisterBenchmark(("BM_Extract/" + name).c_str(), [kind](benchmark::State& state) {
+      Run(state, kind.make(), [](const Text& text) { return ExtractRelatedSearches(text); });
+    })->Unit(kind.unit);
+    auto* baseline =
+        benchmark::RegisterBenchmark(("BM_PlainSearch/" + name).c_str(), [kind](benchmark::State& state) {
+          Run(state, kind.make(), [](const Text& text) { return ExtractWithPlainSearch(text).related; });
+        });
+    baseline->Unit(kind.unit);
+    if (kind.slowBaseline) baseline->Iterations(1);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

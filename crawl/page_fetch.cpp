@@ -263,8 +263,8 @@ class HttpClient {
       // off is followed all the same, as its body would not have been the page.
       const bool ended = result == CURLE_OPERATION_TIMEDOUT || result == CURLE_ABORTED_BY_CALLBACK ||
                          Clock::now() >= deadline || transfer.StopRequested();
-      std::optional<std::string> next = ended || redirects == kMostRedirects ? std::nullopt
-                                                                             : RedirectTarget(handle);
+      std::optional<std::string> next =
+          ended || redirects == kMostRedirects ? std::nullopt : RedirectTarget(handle);
       if (!next) return BytesToText(transfer.body);
       redirectBody = std::move(transfer.body);
       address = std::move(*next);

@@ -49,8 +49,8 @@ HttpServer::Reply Raw(std::string bytes) {
 
 // A redirect that carries a body of its own.
 HttpServer::Reply RedirectTo(const std::string& target, const std::string& body = "moved away") {
-  return Raw("HTTP/1.0 302 Found\r\nLocation: " + target + "\r\nContent-Length: " + std::to_string(body.size()) +
-             "\r\n\r\n" + body);
+  return Raw("HTTP/1.0 302 Found\r\nLocation: " + target +
+             "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
 }
 
 // Limits short enough that a test never waits long for a server that does not answer. The redirect rule
@@ -69,10 +69,6 @@ Clock::duration Timed(Fetch fetch) {
   const Clock::time_point start = Clock::now();
   fetch();
   return Clock::now() - start;
-}
-
-bool IsPrefix(const std::string& prefix, const std::string& of) {
-  return of.compare(0, prefix.size(), prefix) == 0 && prefix.size() <= of.size();
 }
 
 struct WireCase {
@@ -266,15 +262,16 @@ TEST(PageFetchRedirects, NotFollowedIntoTheUsersOwnNetwork) {
   const std::string port = std::to_string(inside.port());
   std::string target;
   HttpServer engine([&](const std::string& request) {
-    return request.starts_with("GET /search") ? RedirectTo(target) : HttpServer::Page("the engine's own page");
+    return request.starts_with("GET /search") ? RedirectTo(target)
+                                              : HttpServer::Page("the engine's own page");
   });
   const std::vector<std::string> targets = {
       "http://127.0.0.1:" + port + "/admin",
       "https://127.0.0.1:" + port + "/admin",
-      "http://localhost:" + port + "/admin",              // a name that resolves to loopback
-      "http://[::ffff:127.0.0.1]:" + port + "/admin",     // IPv4-mapped
-      "http://2130706433:" + port + "/admin",             // 127.0.0.1 as one number
-      "http://0.0.0.0:" + port + "/admin",                // unspecified, reaches this machine
+      "http://localhost:" + port + "/admin",           // a name that resolves to loopback
+      "http://[::ffff:127.0.0.1]:" + port + "/admin",  // IPv4-mapped
+      "http://2130706433:" + port + "/admin",          // 127.0.0.1 as one number
+      "http://0.0.0.0:" + port + "/admin",             // unspecified, reaches this machine
       "http://[::1]:" + port + "/admin",
       "/elsewhere",  // the test server itself: 127.0.0.1 is none of the public host's addresses
   };
@@ -293,11 +290,13 @@ TEST(PageFetchRedirects, NotFollowedIntoTheUsersOwnNetwork) {
 // the addresses at which it was reached, on any port; other addresses of the network stay refused.
 TEST(PageFetchRedirects, FollowedToTheAddressesOfAnOwnHostInTheUsersNetwork) {
   HttpServer inside([](const std::string&) { return HttpServer::Page("the engine's second port"); });
-  HttpServer otherAddress([](const std::string&) { return HttpServer::Page("another machine"); }, 0, "127.0.0.2");
+  HttpServer otherAddress([](const std::string&) { return HttpServer::Page("another machine"); }, 0,
+                          "127.0.0.2");
   const std::string port = std::to_string(inside.port());
   std::string target;
   HttpServer engine([&](const std::string& request) {
-    return request.starts_with("GET /search") ? RedirectTo(target) : HttpServer::Page("the engine's own page");
+    return request.starts_with("GET /search") ? RedirectTo(target)
+                                              : HttpServer::Page("the engine's own page");
   });
   struct OwnHostCase {
     std::string ownHost;
@@ -308,10 +307,14 @@ TEST(PageFetchRedirects, FollowedToTheAddressesOfAnOwnHostInTheUsersNetwork) {
   const std::string byName = "localhost:" + std::to_string(engine.port());
   const std::vector<OwnHostCase> cases = {
       {engine.hostAndPort(), SearchUrl(engine, "a"), "/elsewhere", "the engine's own page"},
-      {engine.hostAndPort(), SearchUrl(engine, "a"), "http://127.0.0.1:" + port + "/", "the engine's second port"},
-      {engine.hostAndPort(), SearchUrl(engine, "a"), "http://localhost:" + port + "/", "the engine's second port"},
-      {engine.hostAndPort(), SearchUrl(engine, "a"), "http://" + otherAddress.hostAndPort() + "/", "moved away"},
-      {byName, "http://" + byName + kQuery + "a", "http://127.0.0.1:" + port + "/", "the engine's second port"},
+      {engine.hostAndPort(), SearchUrl(engine, "a"), "http://127.0.0.1:" + port + "/",
+       "the engine's second port"},
+      {engine.hostAndPort(), SearchUrl(engine, "a"), "http://localhost:" + port + "/",
+       "the engine's second port"},
+      {engine.hostAndPort(), SearchUrl(engine, "a"), "http://" + otherAddress.hostAndPort() + "/",
+       "moved away"},
+      {byName, "http://" + byName + kQuery + "a", "http://127.0.0.1:" + port + "/",
+       "the engine's second port"},
       {byName, "http://" + byName + kQuery + "a", "http://" + otherAddress.hostAndPort() + "/", "moved away"},
   };
   for (const OwnHostCase& c : cases) {
@@ -329,16 +332,48 @@ TEST(PageFetchRedirects, DefaultOwnHostIsTheBuildsSearchHost) {
 }
 
 TEST(PageFetchRedirects, OwnNetworkAddresses) {
-  const std::vector<std::string> own = {
-      "127.0.0.1",   "127.255.255.255", "10.0.0.0",        "10.255.255.255",   "172.16.0.0",
-      "172.31.255.255", "192.168.0.0", "192.168.255.255", "169.254.0.0",      "169.254.255.255",
-      "0.0.0.0",     "0.255.255.255",   "::1",             "::",               "fc00::",
-      "fdff:ffff::1", "fe80::",         "febf:ffff::1",    "::ffff:127.0.0.1", "::ffff:10.1.2.3",
-      "::ffff:172.20.0.1", "::ffff:192.168.1.1", "::ffff:169.254.1.1", "::ffff:0.0.0.0"};
-  const std::vector<std::string> publicAddresses = {
-      "1.0.0.0",      "8.8.8.8",        "9.255.255.255", "11.0.0.0",     "126.255.255.255", "128.0.0.0",
-      "172.15.255.255", "172.32.0.0",   "192.167.255.255", "192.169.0.0", "169.253.255.255", "169.255.0.0",
-      "2001:db8::1",  "2a00:1450::1",   "fbff::1",       "fec0::1",      "::2",             "::ffff:8.8.8.8"};
+  const std::vector<std::string> own = {"127.0.0.1",
+                                        "127.255.255.255",
+                                        "10.0.0.0",
+                                        "10.255.255.255",
+                                        "172.16.0.0",
+                                        "172.31.255.255",
+                                        "192.168.0.0",
+                                        "192.168.255.255",
+                                        "169.254.0.0",
+                                        "169.254.255.255",
+                                        "0.0.0.0",
+                                        "0.255.255.255",
+                                        "::1",
+                                        "::",
+                                        "fc00::",
+                                        "fdff:ffff::1",
+                                        "fe80::",
+                                        "febf:ffff::1",
+                                        "::ffff:127.0.0.1",
+                                        "::ffff:10.1.2.3",
+                                        "::ffff:172.20.0.1",
+                                        "::ffff:192.168.1.1",
+                                        "::ffff:169.254.1.1",
+                                        "::ffff:0.0.0.0"};
+  const std::vector<std::string> publicAddresses = {"1.0.0.0",
+                                                    "8.8.8.8",
+                                                    "9.255.255.255",
+                                                    "11.0.0.0",
+                                                    "126.255.255.255",
+                                                    "128.0.0.0",
+                                                    "172.15.255.255",
+                                                    "172.32.0.0",
+                                                    "192.167.255.255",
+                                                    "192.169.0.0",
+                                                    "169.253.255.255",
+                                                    "169.255.0.0",
+                                                    "2001:db8::1",
+                                                    "2a00:1450::1",
+                                                    "fbff::1",
+                                                    "fec0::1",
+                                                    "::2",
+                                                    "::ffff:8.8.8.8"};
   auto isOwn = [](const std::string& text) {
     sockaddr_in v4{};
     sockaddr_in6 v6{};
@@ -424,9 +459,9 @@ TEST(PageFetchFailure, SlowServersAreGivenUpWithWhatArrived) {
     std::string page;     // exactly, or (when empty) some bytes of the body
   };
   const std::vector<SlowCase> cases = {
-      {"body at 20 bytes a second, above the low-speed limit", TrickledBody(body, 50ms), true, ""},
+      {"body at 20 bytes a second, above a low-speed limit of 10", TrickledBody(body, 50ms), true, ""},
       {"a header line every 100 ms", TrickledHeaders(100ms), true, ""},
-      {"body at 10 bytes a second, below the low-speed limit", TrickledBody(body, 100ms), false, ""},
+      {"body at 10 bytes a second, below a low-speed limit of 1000", TrickledBody(body, 100ms), false, ""},
       {"a header line every 100 ms, no body byte", TrickledHeaders(100ms), false, ""},
       {"silent after the request", silent, false, ""},
       {"body stalls after its first part", stalled, false, "first part"},
@@ -443,7 +478,7 @@ TEST(PageFetchFailure, SlowServersAreGivenUpWithWhatArrived) {
     EXPECT_LT(took, c.byThePageLimit ? 3s : 6s);
     const bool bodyTrickles = c.reply.trickleFrom + body.size() == c.reply.bytes.size();
     if (bodyTrickles) {
-      EXPECT_TRUE(IsPrefix(page, body)) << page;
+      EXPECT_TRUE(body.starts_with(page)) << page;
       EXPECT_FALSE(page.empty());
       EXPECT_LT(page.size(), body.size());
     } else {
@@ -471,7 +506,7 @@ TEST(PageFetchFailure, StopRequestEndsTheFetchWithWhatArrived) {
   Text page;
   const Clock::duration took = Timed([&] { page = FetchPageText(SearchUrl(server, "a"), limits); });
   EXPECT_LT(took, 5s);  // the body alone would take 25 s, the page limit 2 minutes
-  EXPECT_TRUE(IsPrefix(page, body)) << page;
+  EXPECT_TRUE(body.starts_with(page)) << page;
   EXPECT_GE(page.size(), 100u);
   EXPECT_LT(page.size(), body.size());
 }
@@ -481,7 +516,8 @@ TEST(PageFetchFailure, StopRequestEndsTheFetchWithWhatArrived) {
 // limit (allowing for a busy machine), no fetch connects to a refused address, and the page is always
 // what arrived of one answer.
 TEST(PageFetchProperty, NoServerOutlastsThePageLimitOrReachesARefusedAddress) {
-  HttpServer refused([](const std::string&) { return HttpServer::Page("must not be reached"); }, 0, "127.0.0.2");
+  HttpServer refused([](const std::string&) { return HttpServer::Page("must not be reached"); }, 0,
+                     "127.0.0.2");
   const std::vector<std::string> refusedTargets = {
       "http://" + refused.hostAndPort() + "/", "https://" + refused.hostAndPort() + "/",
       "http://[::ffff:127.0.0.2]:" + std::to_string(refused.port()) + "/"};
@@ -504,7 +540,8 @@ TEST(PageFetchProperty, NoServerOutlastsThePageLimitOrReachesARefusedAddress) {
           return HttpServer::Page(body);
         case 1: {
           // Long enough to run for about 4 s.
-          HttpServer::Reply reply = TrickledBody(std::string(bodies.back().size() + 4000 / gap.count(), 't'), gap);
+          HttpServer::Reply reply =
+              TrickledBody(std::string(bodies.back().size() + 4000 / gap.count(), 't'), gap);
           bodies.back() = reply.bytes.substr(reply.trickleFrom);
           return reply;
         }
@@ -517,8 +554,8 @@ TEST(PageFetchProperty, NoServerOutlastsThePageLimitOrReachesARefusedAddress) {
           return reply;
         }
         case 4: {
-          HttpServer::Reply reply =
-              Raw("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size() + 1000) + "\r\n\r\n" + body);
+          HttpServer::Reply reply = Raw(
+              "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size() + 1000) + "\r\n\r\n" + body);
           reply.pauseAfter = 4s;
           return reply;
         }
@@ -547,14 +584,15 @@ TEST(PageFetchProperty, NoServerOutlastsThePageLimitOrReachesARefusedAddress) {
     limits.lowSpeedTime = pick(2) == 0 ? 1s : 60s;
     const bool publicHost = pick(2) == 0;
     limits.ownHost = publicHost ? kPublicHost : engine.hostAndPort();
-    SCOPED_TRACE("round " + std::to_string(round) + ", page limit " + std::to_string(limits.pageTimeout.count()) +
-                 " ms, own host " + limits.ownHost);
+    SCOPED_TRACE("round " + std::to_string(round) + ", page limit " +
+                 std::to_string(limits.pageTimeout.count()) + " ms, own host " + limits.ownHost);
 
     Text page;
     const Clock::duration took = Timed([&] { page = FetchPageText(SearchUrl(engine, "a"), limits); });
     EXPECT_LT(took, limits.pageTimeout + 1500ms);
     std::lock_guard lock(mutex);
-    EXPECT_TRUE(page.empty() || std::any_of(bodies.begin(), bodies.end(), [&](const std::string& b) { return IsPrefix(page, b); }))
+    EXPECT_TRUE(page.empty() || std::any_of(bodies.begin(), bodies.end(),
+                                            [&](const std::string& b) { return b.starts_with(page); }))
         << page.size() << " bytes";
     // With a public search host every redirect to the test server is one into the user's network.
     if (publicHost) {

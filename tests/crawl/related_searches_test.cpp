@@ -108,10 +108,13 @@ TEST(ExtractRelatedSearches, RealisticResultsPage) {
 // gives, byte for byte.
 TEST(ExtractRelatedSearches, AgreesWithThePlainSearchOnRandomPages) {
   const std::vector<std::string> pieces = {
-      Gbk("相关搜索"), "\xCF\xE0\xB9\xD8", "\xCB\xD1\xCB\xF7", "\xCF", "</div></div>", "</div>", "</div", "X_>",
-      "X\">",     "X\"",   "X_",     "_>",     "\"",         ">",      "</a>",  "</a", "<a ", "x_>",
-      Gbk("手机"), "\r\n",    "X",      "\xB0",   "\xA1",       " ",      "<",     "/",  "a",
-      Gbk("<a X\">一</a>"), Gbk("<a X\">二</a>"), "<a X\"></a>", "X_>b</a>", "X_>c</a>"};
+      // The block's opening, whole and in halves, and its closing, whole and in part.
+      Gbk("相关搜索"), "\xCF\xE0\xB9\xD8", "\xCB\xD1\xCB\xF7", "\xCF", "</div></div>", "</div>", "</div",
+      // Link openings before and after the quote replacement, whole links and link closings.
+      "X_>", "X\">", "X\"", "X_", "_>", "\"", ">", "</a>", "</a", "<a ", "x_>", Gbk("<a X\">一</a>"),
+      Gbk("<a X\">二</a>"), "<a X\"></a>", "X_>b</a>", "X_>c</a>",
+      // Text between them, stray lead bytes and line breaks.
+      Gbk("手机"), "\r\n", "X", "\xB0", "\xA1", " ", "<", "/", "a"};
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);

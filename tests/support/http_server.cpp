@@ -184,7 +184,8 @@ void HttpServer::WaitForTheOthers() {
   mostWaiting_ = std::max(mostWaiting_, waiting_);
   if (waiting_ >= holdUntilWaiting_) holding_ = false;
   changed_.notify_all();
-  if (!changed_.wait_for(lock, std::chrono::seconds(5), [&] { return !holding_ || stopping_; })) holding_ = false;
+  if (!changed_.wait_for(lock, std::chrono::seconds(5), [&] { return !holding_ || stopping_; }))
+    holding_ = false;
   --waiting_;
 }
 

@@ -68,8 +68,8 @@ class HttpServer {
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
   std::thread acceptThread_;
-  std::mutex responderMutex_;  // held while the responder runs
-  std::mutex mutex_;  // guards everything below
+  std::mutex responderMutex_;        // held while the responder runs
+  std::mutex mutex_;                 // guards everything below
   std::condition_variable changed_;  // stopping, or another request waiting for its answer
   std::vector<std::string> requests_;
   std::vector<int> connections_;
