@@ -1,5 +1,6 @@
 // libFuzzer target for the text operations and the related-searches extraction. Beyond not crashing,
-// each input is checked against invariants and against plain reference scans written here.
+// each input is checked against invariants and against plain reference scans: those written here, and
+// for the extraction the plain regular-expression search of tests/support/plain_extraction.h.
 //
 // Input layout: byte 0 picks the length of the sought text (0 to 7), byte 1 the `most` of ReplaceText
 // (as a signed byte), byte 2 its start position, byte 3 the case flag; then the sought text; the rest
@@ -21,6 +22,7 @@
 #include "text/text.h"
 #ifdef ORNIVEX_FUZZ_EXTRACTION
 #include "crawl/related_searches.h"
+#include "tests/support/plain_extraction.h"
 #endif
 
 namespace {
@@ -190,6 +192,10 @@ void CheckExtraction(const Text& page) {
     Check(keyword.find("</a>") == Text::npos, "a keyword ends at the first </a>");
     Check(keyword.size() < page.size(), "a keyword is shorter than the page");
   }
+  // Even where the plain search gives up (it can on a few kilobytes), it has found all there was.
+  const PlainExtraction plain = ExtractWithPlainSearch(page);
+  Check(related.found == plain.related.found, "the block is found where the plain search finds it");
+  Check(related.keywords == plain.related.keywords, "the keywords are those of the plain search");
 }
 #endif
 

@@ -20,7 +20,7 @@ char FoldAsciiCase(char byte) {
 }
 
 bool MatchesAt(std::string_view text, std::size_t pos, std::string_view old, bool caseSensitive) {
-  if (caseSensitive) return text.compare(pos, old.size(), old) == 0;
+  if (caseSensitive) return text[pos] == old[0] && text.compare(pos, old.size(), old) == 0;
   for (std::size_t i = 0; i < old.size(); ++i) {
     if (FoldAsciiCase(text[pos + i]) != FoldAsciiCase(old[i])) return false;
   }
@@ -55,25 +55,32 @@ Text ReplaceText(std::string_view text, std::string_view old, std::string_view r
   const std::size_t begin = static_cast<std::size_t>(start) - 1;
   if (text.empty() || old.empty() || begin >= text.size() || most == 0) return Text(text);
 
-  Text result(text.substr(0, begin));
+  Text result;
   result.reserve(text.size());
   long long made = 0;
+  // The bytes from `unchanged` up to the scan go into the result in one piece, at the next replacement
+  // or at the end, not one character at a time.
+  std::size_t unchanged = 0;
   std::size_t pos = begin;
   while (pos < text.size()) {
     if (text.size() - pos >= old.size() && MatchesAt(text, pos, old, caseSensitive)) {
+      result += text.substr(unchanged, pos - unchanged);
       result += replacement;
       pos += old.size();
+      unchanged = pos;
       if (++made == most) break;
       continue;
     }
     if (!IsLeadByte(text[pos])) {
-      result += text[pos++];
+      ++pos;
       continue;
     }
-    if (pos + 1 == text.size()) return result;
-    result += text.substr(pos, 2);
+    if (pos + 1 == text.size()) {
+      result += text.substr(unchanged, pos - unchanged);
+      return result;
+    }
     pos += 2;
   }
-  result += text.substr(pos);
+  result += text.substr(unchanged);
   return result;
 }

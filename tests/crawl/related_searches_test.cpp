@@ -4,10 +4,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "tests/support/gbk.h"
+#include "tests/support/plain_extraction.h"
 
 namespace {
 
@@ -82,6 +84,10 @@ TEST(ExtractRelatedSearches, EdgeCases) {
     RelatedSearches related = ExtractRelatedSearches(c.page);
     EXPECT_EQ(related.found, c.found);
     EXPECT_EQ(related.keywords, GbkList(c.keywords));
+    PlainExtraction plain = ExtractWithPlainSearch(c.page);
+    ASSERT_FALSE(plain.gaveUp);
+    EXPECT_EQ(plain.related.found, c.found);
+    EXPECT_EQ(plain.related.keywords, related.keywords);
   }
 }
 
@@ -97,20 +103,61 @@ TEST(ExtractRelatedSearches, RealisticResultsPage) {
                                        "手机\r\n排行榜", "二手手机"}));
 }
 
-// Pages on which the regular-expression engine hits its complexity limit (a marker repeated with no end
-// after it, a link opening repeated with no </a>): the search that gives up ends the work, and nothing
-// escapes to the caller.
-TEST(ExtractRelatedSearches, EngineGivingUpEndsTheSearch) {
-  Text markers;
-  while (markers.size() < 200000) markers += Gbk("相关搜索");
-  EXPECT_FALSE(ExtractRelatedSearches(markers).found);
+// Random pages made of the pieces that the patterns turn on, halves of them and stray GBK bytes, so that
+// openings, closings and near misses meet in every order: the extraction gives what the plain search
+// gives, byte for byte.
+TEST(ExtractRelatedSearches, AgreesWithThePlainSearchOnRandomPages) {
+  const std::vector<std::string> pieces = {
+      // The block's opening, whole and in halves, and its closing, whole and in part.
+      Gbk("相关搜索"), "\xCF\xE0\xB9\xD8", "\xCB\xD1\xCB\xF7", "\xCF", "</div></div>", "</div>", "</div",
+      // Link openings before and after the quote replacement, whole links and link closings.
+      "X_>", "X\">", "X\"", "X_", "_>", "\"", ">", "</a>", "</a", "<a ", "x_>", Gbk("<a X\">一</a>"),
+      Gbk("<a X\">二</a>"), "<a X\"></a>", "X_>b</a>", "X_>c</a>",
+      // Text between them, stray lead bytes and line breaks.
+      Gbk("手机"), "\r\n", "X", "\xB0", "\xA1", " ", "<", "/", "a"};
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  for (int round = 0; round < 10000; ++round) {
+    Text page;
+    const int length = std::uniform_int_distribution<int>(0, 60)(random);
+    for (int i = 0; i < length; ++i) {
+      page += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+      // A run of quotes now and then, so that blocks pass the 30th.
+      if (std::uniform_int_distribution<int>(0, 40)(random) == 0) page += Quotes(30);
+    }
+    // Where the plain search gives up, it has found everything there was (see below): compare all the same.
+    const PlainExtraction plain = ExtractWithPlainSearch(page);
+    const RelatedSearches related = ExtractRelatedSearches(page);
+    ASSERT_EQ(related.found, plain.related.found) << testing::PrintToString(page);
+    ASSERT_EQ(related.keywords, plain.related.keywords) << testing::PrintToString(page);
+  }
+}
 
+// Pages full of pattern openings with no closing after them. The plain search tries every start
+// position, runs to the end from each and gives up at its complexity limit; it never gives up where a
+// later match exists, because a later opening could only close at the same closing. So its results
+// here are complete, and the extraction, two literal searches per match, gives the same.
+TEST(ExtractRelatedSearches, PagesThatMakeThePlainSearchGiveUp) {
+  Text markers;
+  while (markers.size() < 200000) markers += Gbk("相关搜索</div>");
   Text openLinks = Gbk("相关搜索<a X\">一</a><a X\">二</a>");
-  for (int i = 0; i < 300000; ++i) openLinks += "X_>";
+  for (int i = 0; i < 100000; ++i) openLinks += "X_></a";
   openLinks += "</div></div>";
-  RelatedSearches related = ExtractRelatedSearches(openLinks);
-  EXPECT_TRUE(related.found);
-  EXPECT_EQ(related.keywords, GbkList({"一", "二"}));
+  const std::vector<ExtractionCase> cases = {
+      {"相关搜索 repeated without </div></div>", markers, false, {}},
+      {"X_> repeated without </a>", openLinks, true, {"一", "二"}},
+  };
+  for (const ExtractionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlainExtraction plain = ExtractWithPlainSearch(c.page);
+    EXPECT_TRUE(plain.gaveUp);
+    EXPECT_EQ(plain.related.found, c.found);
+    EXPECT_EQ(plain.related.keywords, GbkList(c.keywords));
+    const RelatedSearches related = ExtractRelatedSearches(c.page);
+    EXPECT_EQ(related.found, c.found);
+    EXPECT_EQ(related.keywords, GbkList(c.keywords));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -80,29 +81,35 @@ const char* ReasonPhrase(int status) {
 
 }  // namespace
 
-HttpServer::HttpServer(Responder responder, std::uint16_t port) : responder_(std::move(responder)) {
+HttpServer::HttpServer(Responder responder, std::uint16_t port, const std::string& address)
+    : responder_(std::move(responder)), address_(address) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener_ < 0) Fail("HttpServer: socket");
   int on = 1;
   setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  socklen_t length = sizeof address;
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 64) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+  sockaddr_in bound{};
+  bound.sin_family = AF_INET;
+  bound.sin_port = htons(port);
+  socklen_t length = sizeof bound;
+  if (inet_pton(AF_INET, address.c_str(), &bound.sin_addr) != 1 ||
+      bind(listener_, reinterpret_cast<sockaddr*>(&bound), length) != 0 || listen(listener_, 64) != 0 ||
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
     int error = errno;
     close(listener_);
+    const std::string what = "HttpServer: listen on " + address;
     errno = error;
-    Fail("HttpServer: listen on 127.0.0.1");
+    Fail(what.c_str());
   }
-  port_ = ntohs(address.sin_port);
+  port_ = ntohs(bound.sin_port);
   acceptThread_ = std::thread(&HttpServer::AcceptLoop, this);
 }
 
 HttpServer::~HttpServer() {
-  stopping_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
   shutdown(listener_, SHUT_RDWR);
   acceptThread_.join();
   close(listener_);
@@ -115,12 +122,28 @@ HttpServer::~HttpServer() {
 }
 
 std::string HttpServer::hostAndPort() const {
-  return "127.0.0.1:" + std::to_string(port_);
+  return address_ + ":" + std::to_string(port_);
 }
 
 std::vector<std::string> HttpServer::Requests() {
   std::lock_guard lock(mutex_);
   return requests_;
+}
+
+std::size_t HttpServer::Connections() {
+  std::lock_guard lock(mutex_);
+  return connectionCount_;
+}
+
+void HttpServer::HoldAnswersUntilWaiting(std::size_t count) {
+  std::lock_guard lock(mutex_);
+  holdUntilWaiting_ = count;
+  holding_ = true;
+}
+
+std::size_t HttpServer::MostWaitingAtOnce() {
+  std::lock_guard lock(mutex_);
+  return mostWaiting_;
 }
 
 HttpServer::Reply HttpServer::Page(const std::string& body, int status) {
@@ -150,8 +173,36 @@ void HttpServer::AcceptLoop() {
       return;
     }
     connections_.push_back(connection);
+    ++connectionCount_;
     workers_.emplace_back(&HttpServer::Serve, this, connection);
   }
+}
+
+void HttpServer::WaitForTheOthers() {
+  std::unique_lock lock(mutex_);
+  ++waiting_;
+  mostWaiting_ = std::max(mostWaiting_, waiting_);
+  if (waiting_ >= holdUntilWaiting_) holding_ = false;
+  changed_.notify_all();
+  if (!changed_.wait_for(lock, std::chrono::seconds(5), [&] { return !holding_ || stopping_; }))
+    holding_ = false;
+  --waiting_;
+}
+
+bool HttpServer::PauseUnlessStopping(Clock::time_point until) {
+  std::unique_lock lock(mutex_);
+  return !changed_.wait_until(lock, until, [&] { return stopping_.load(); });
+}
+
+bool HttpServer::Send(int connection, const Reply& reply) {
+  const std::size_t atOnce = std::min(reply.trickleFrom, reply.bytes.size());
+  if (!SendAll(connection, reply.bytes.substr(0, atOnce))) return false;
+  const std::size_t piece = std::max<std::size_t>(reply.tricklePiece, 1);
+  for (std::size_t sent = atOnce; sent < reply.bytes.size(); sent += piece) {
+    if (!PauseUnlessStopping(Clock::now() + reply.trickleGap)) return false;
+    if (!SendAll(connection, reply.bytes.substr(sent, piece))) return false;
+  }
+  return true;
 }
 
 void HttpServer::Serve(int connection) {
@@ -166,6 +217,7 @@ void HttpServer::Serve(int connection) {
       std::lock_guard lock(mutex_);
       requests_.push_back(request);
     }
+    WaitForTheOthers();
     Reply reply;
     {
       // Tests write responders as plain lambdas over their own state; one call at a time keeps them safe.
@@ -176,13 +228,9 @@ void HttpServer::Serve(int connection) {
       DiscardUntilEnd(connection);
       break;
     }
-    if (!SendAll(connection, reply.bytes)) break;
+    if (!Send(connection, reply)) break;
     answered = true;
-    Clock::time_point pauseEnd = Clock::now() + reply.pauseAfter;
-    while (!stopping_ && Clock::now() < pauseEnd) {
-      std::this_thread::sleep_for(
-          std::min<Clock::duration>(pauseEnd - Clock::now(), std::chrono::milliseconds(10)));
-    }
+    PauseUnlessStopping(Clock::now() + reply.pauseAfter);
     if (reply.closeAfter || stopping_) break;
   }
   if (answered && !stopping_) {
