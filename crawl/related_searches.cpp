@@ -1,33 +1,52 @@
 #include "crawl/related_searches.h"
 
+#include <boost/regex.hpp>
+
 #include <cstring>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "text/find_replace.h"
 
 namespace {
 
-// The block pattern "相关搜索(.*?)</div></div>" and the link pattern "X_>(.*?)</a>" (Perl syntax,
-// case-sensitive, "." taking every byte) are each an opening literal, a lazy group and a closing
-// literal. The leftmost match of such a pattern from a position begins at the first opening after it
-// and ends at the first closing after that opening; when no closing follows there is no match at all,
-// as a later opening could only end at that same closing. Two literal searches therefore give exactly
-// the regular-expression match, in linear time on any page. A regular-expression search tries every
-// start position instead and runs to the end of the page from each: seconds on a page full of
-// openings, until the engine gives up. The tests and the fuzz target compare with that search
-// (tests/support/plain_extraction.h).
+// Each pattern is an opening literal, a lazy ".*?" captured as group 1, and a closing literal. Its
+// leftmost match from a position begins at the first opening after it and ends at the first closing
+// after that opening, and there is none when no closing follows: a later opening could only end at
+// that same closing. Two literal searches therefore find the one span where the match lies, and the
+// engine is given that span alone. Searched over the whole rest of the page instead, it tries every
+// start position and runs to the end from each when no closing follows: quadratic time on a page full
+// of openings, until it gives up.
 struct LiteralPattern {
   std::string_view opening;
   std::string_view closing;
+  boost::regex regex;
 };
 
-// The page and the literals are GBK bytes and are compared as such.
-constexpr LiteralPattern kBlock{"相关搜索", "</div></div>"};
-constexpr LiteralPattern kLink{"X_>", "</a>"};
+// Perl syntax, case-sensitive, "." taking every byte: a block or a link text may span lines. The
+// patterns and the page are GBK bytes and are compared as such. Neither literal holds a character that
+// the syntax treats specially.
+const LiteralPattern* Compile(std::string_view opening, std::string_view closing) {
+  constexpr auto kSyntax = boost::regex_constants::perl | boost::regex_constants::mod_s;
+  const std::string pattern = std::string(opening) + "(.*?)" + std::string(closing);
+  return new LiteralPattern{opening, closing, boost::regex(pattern, kSyntax)};
+}
 
-// glibc's memmem stays fast where the literal's first byte recurs every few bytes, as on a page made to
-// be slow; string_view::find stops at each such byte.
+// Never destroyed: a worker may still be extracting while the process exits.
+const LiteralPattern& BlockPattern() {
+  static const LiteralPattern* const pattern = Compile("相关搜索", "</div></div>");
+  return *pattern;
+}
+
+const LiteralPattern& LinkPattern() {
+  static const LiteralPattern* const pattern = Compile("X_>", "</a>");
+  return *pattern;
+}
+
+// glibc's memmem stays fast where the first byte of the literal recurs at every few bytes, as it does
+// on a page made to be slow; string_view::find stops at each such byte.
 std::size_t Find(std::string_view text, std::string_view literal, std::size_t from) {
   if (from > text.size()) return std::string_view::npos;
   const void* found = memmem(text.data() + from, text.size() - from, literal.data(), literal.size());
@@ -39,21 +58,31 @@ struct Match {
   std::size_t end = 0;       // where the match ends in the text
 };
 
-// The leftmost match at or after `from`, or nothing.
+// The leftmost match at or after `from`, or nothing. The engine throws when a search exceeds its own
+// limits; on a span that holds exactly one match it has no cause to, but such a search would find
+// nothing.
 std::optional<Match> Search(std::string_view text, std::size_t from, const LiteralPattern& pattern) {
   const std::size_t opening = Find(text, pattern.opening, from);
   if (opening == std::string_view::npos) return std::nullopt;
-  const std::size_t begin = opening + pattern.opening.size();
-  const std::size_t closing = Find(text, pattern.closing, begin);
+  const std::size_t closing = Find(text, pattern.closing, opening + pattern.opening.size());
   if (closing == std::string_view::npos) return std::nullopt;
-  return Match{text.substr(begin, closing - begin), closing + pattern.closing.size()};
+  const char* spanBegin = text.data() + opening;
+  const char* spanEnd = text.data() + closing + pattern.closing.size();
+  boost::cmatch match;
+  try {
+    if (!boost::regex_search(spanBegin, spanEnd, match, pattern.regex)) return std::nullopt;
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+  const std::size_t end = static_cast<std::size_t>(match[0].second - text.data());
+  return Match{std::string_view(match[1].first, static_cast<std::size_t>(match[1].length())), end};
 }
 
 }  // namespace
 
 RelatedSearches ExtractRelatedSearches(const Text& pageText) {
   RelatedSearches result;
-  const std::optional<Match> block = Search(pageText, 0, kBlock);
+  const std::optional<Match> block = Search(pageText, 0, BlockPattern());
   if (!block) return result;
   result.found = true;
 
@@ -61,7 +90,8 @@ RelatedSearches ExtractRelatedSearches(const Text& pageText) {
   // the block change, so a link behind the 31st quote is not found.
   const Text links = ReplaceText(block->capture, "\"", "_", 1, 30, true);
   // Each search resumes where the previous match ended, so matches never overlap.
-  for (std::optional<Match> link = Search(links, 0, kLink); link; link = Search(links, link->end, kLink)) {
+  for (std::optional<Match> link = Search(links, 0, LinkPattern()); link;
+       link = Search(links, link->end, LinkPattern())) {
     result.keywords.emplace_back(link->capture);
   }
   return result;

@@ -137,7 +137,7 @@ TEST(ExtractRelatedSearches, AgreesWithThePlainSearchOnRandomPages) {
 // Pages full of pattern openings with no closing after them. The plain search tries every start
 // position, runs to the end from each and gives up at its complexity limit; it never gives up where a
 // later match exists, because a later opening could only close at the same closing. So its results
-// here are complete, and the extraction, two literal searches per match, gives the same.
+// here are complete, and the extraction, which looks at one span per match, gives the same.
 TEST(ExtractRelatedSearches, PagesThatMakeThePlainSearchGiveUp) {
   Text markers;
   while (markers.size() < 200000) markers += Gbk("相关搜索</div>");
