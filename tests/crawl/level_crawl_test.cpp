@@ -6,7 +6,6 @@
 #include <map>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "crawl/page_fetch.h"
@@ -177,8 +176,8 @@ TEST_P(CrawlDepth, RunsTheLevelsTheDepthAllows) {
   if (c.sleeps > 0) {
     ASSERT_TRUE(rig.WaitForSleeps(c.sleeps));
   }
-  // Whatever would come after the last expected step (a sixteenth level, a message) has time to show.
-  if (!c.completes) std::this_thread::sleep_for(100ms);
+  // Nothing comes after the last expected step (a sixteenth level, a message) once no worker runs.
+  ASSERT_TRUE(WaitForWorkers(10s));
 
   EXPECT_EQ(rig.surface().StatusLog(), c.statuses);
   EXPECT_EQ(rig.Sleeps().size(), c.sleeps);

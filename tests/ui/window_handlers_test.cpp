@@ -7,6 +7,7 @@
 #include "ui/configuration_window_handlers.h"
 #include "ui/event_table.h"
 #include "ui/main_window_handlers.h"
+#include "ui/surface/workers.h"
 
 namespace {
 
@@ -155,16 +156,12 @@ TEST(EventTableTest, TheCommandButtonsStartTheirWork) {
 
   world.surface.UserEdit(Control::一级结果框, "b\r\na\r\nb\r\n");
   world.Raise(Control::去除重复, UiEvent::Clicked);
-  for (int i = 0; i < 500 && world.surface.Peek(Control::一级结果框) != "a\r\nb\r\n"; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ASSERT_TRUE(WaitForWorkers(std::chrono::seconds(10)));
   EXPECT_EQ(world.surface.Peek(Control::一级结果框), "a\r\nb\r\n");
 
   world.surface.UserEdit(Control::关键词编辑框, "a");
   world.Raise(Control::结果提纯, UiEvent::Clicked);
-  for (int i = 0; i < 500 && world.surface.Peek(Control::一级结果框) != "a\r\n"; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ASSERT_TRUE(WaitForWorkers(std::chrono::seconds(10)));
   EXPECT_EQ(world.surface.Peek(Control::一级结果框), "a\r\n");
 }
 
