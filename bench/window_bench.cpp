@@ -124,14 +124,17 @@ Figures Measure(int lines, int appends) {
 
   PaintCounter boxPaints;
   PaintCounter statusPaints;
-  window.findChild<QAbstractScrollArea*>(QString::fromUtf8("一级结果框"))->viewport()->installEventFilter(&boxPaints);
+  window.findChild<QAbstractScrollArea*>(QString::fromUtf8("一级结果框"))
+      ->viewport()
+      ->installEventFilter(&boxPaints);
   window.findChild<QWidget*>(QString::fromUtf8("当前状态"))->installEventFilter(&statusPaints);
   auto appendPages = [&](int first) {
     std::vector<double> times;
     std::atomic<bool> done = false;
     std::thread worker([&] {
       for (int page = first; page < first + appends; ++page) {
-        SetStatus(Gbk("  现在开始第 2 层抓取工作，本层总行数 5000 当前已经执行了 ") + std::to_string(page) + Gbk(" 行！"));
+        SetStatus(Gbk("  现在开始第 2 层抓取工作，本层总行数 5000 当前已经执行了 ") + std::to_string(page) +
+                  Gbk(" 行！"));
         std::string batch = Batch(page);
         Clock::time_point before = Clock::now();
         AppendControlText(Control::一级结果框, batch);
@@ -166,7 +169,8 @@ void Print(const char* name, int lines, const Figures& figures) {
       "%-10s %7d lines  start-up %8.1f ms  append+save median %7.2f ms (worst %7.2f), box alone %6.3f ms  "
       "paints: box %d (%.2f ms each), status line %d  rss %7ld kB  file %zu B\n",
       name, lines, figures.startUpMs, figures.appendMedianMs, figures.appendWorstMs, figures.boxOnlyMedianMs,
-      figures.boxPaints, figures.boxPaintMs, figures.statusPaints, figures.rssAfterStartKb, figures.fileBytes);
+      figures.boxPaints, figures.boxPaintMs, figures.statusPaints, figures.rssAfterStartKb,
+      figures.fileBytes);
 }
 
 }  // namespace

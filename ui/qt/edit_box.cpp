@@ -316,7 +316,8 @@ void EditBox::UpdateScrollBar() {
   const Place bottomTop = TopFor(LastPlace());
   QScrollBar* bar = verticalScrollBar();
   bar->setRange(0, static_cast<int>(bottomTop.line));
-  const int rowsInView = std::max(1, static_cast<int>(ViewHeight() / std::max(1, fontMetrics().lineSpacing())));
+  const int rowsInView =
+      std::max(1, static_cast<int>(ViewHeight() / std::max(1, fontMetrics().lineSpacing())));
   bar->setPageStep(rowsInView);
   if (top_ > bottomTop) top_ = bottomTop;
   bar->setValue(static_cast<int>(top_.line));
@@ -509,7 +510,8 @@ std::size_t EditBox::CharacterStep(std::size_t position, int direction, QTextLay
     if (index == 0) return line == 0 ? position : text_.LineEnd(line - 1);
     return PositionAt(line, shown.layout.previousCursorPosition(index, mode));
   }
-  if (position == text_.LineEnd(line)) return line + 1 < text_.LineCount() ? text_.LineStart(line + 1) : position;
+  if (position == text_.LineEnd(line))
+    return line + 1 < text_.LineCount() ? text_.LineStart(line + 1) : position;
   return PositionAt(line, shown.layout.nextCursorPosition(index, mode));
 }
 
@@ -562,10 +564,12 @@ bool EditBox::MoveByKey(QKeyEvent* event) {
     std::size_t to = caret_;
     switch (key) {
       case QKeySequence::MoveToNextChar:
-        to = !select && hasSelection() ? std::max(caret_, anchor_) : CharacterStep(caret_, 1, QTextLayout::SkipCharacters);
+        to = !select && hasSelection() ? std::max(caret_, anchor_)
+                                       : CharacterStep(caret_, 1, QTextLayout::SkipCharacters);
         break;
       case QKeySequence::MoveToPreviousChar:
-        to = !select && hasSelection() ? std::min(caret_, anchor_) : CharacterStep(caret_, -1, QTextLayout::SkipCharacters);
+        to = !select && hasSelection() ? std::min(caret_, anchor_)
+                                       : CharacterStep(caret_, -1, QTextLayout::SkipCharacters);
         break;
       case QKeySequence::MoveToNextWord:
         to = CharacterStep(caret_, 1, QTextLayout::SkipWords);
@@ -744,7 +748,8 @@ QVariant EditBox::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImCursorPosition:
       return IndexIn(Shown(line), line, caret_);
     case Qt::ImAnchorPosition:
-      return text_.LineOf(anchor_) == line ? IndexIn(Shown(line), line, anchor_) : IndexIn(Shown(line), line, caret_);
+      return text_.LineOf(anchor_) == line ? IndexIn(Shown(line), line, anchor_)
+                                           : IndexIn(Shown(line), line, caret_);
     case Qt::ImCurrentSelection:
       return text_.LineOf(anchor_) == line ? Selected() : QString();
     default:

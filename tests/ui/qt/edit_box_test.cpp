@@ -69,10 +69,12 @@ class EditBoxTest : public QObject {
       const char* inserted;
     };
     const Change table[] = {
-        {"", 0, 0, "a\r\nb"},         {"a\r", 2, 2, "\nb"},         {"a\r\nb", 2, 3, ""},
-        {"a\r\nb", 1, 2, ""},         {"ab", 1, 1, "\r\n"},         {"a\nb", 1, 1, "\r"},
-        {"x\r\ny\r\nz", 0, 4, ""},    {"1\r\n2\r\n3\r\n4", 3, 6, "a\r\nb\r"},
-        {"\r\n\r\n", 1, 3, ""},       {"a\r\r\nb", 1, 2, ""},       {"\xB0\r\n", 0, 1, "\r"},
+        {"", 0, 0, "a\r\nb"},      {"a\r", 2, 2, "\nb"},
+        {"a\r\nb", 2, 3, ""},      {"a\r\nb", 1, 2, ""},
+        {"ab", 1, 1, "\r\n"},      {"a\nb", 1, 1, "\r"},
+        {"x\r\ny\r\nz", 0, 4, ""}, {"1\r\n2\r\n3\r\n4", 3, 6, "a\r\nb\r"},
+        {"\r\n\r\n", 1, 3, ""},    {"a\r\r\nb", 1, 2, ""},
+        {"\xB0\r\n", 0, 1, "\r"},
     };
     for (const Change& change : table) {
       BoxText text;
@@ -157,10 +159,12 @@ class EditBoxTest : public QObject {
            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
          },
          "中乙种子\r\n关键\r\n词a", 0},
-        {"select all and type", [box] {
+        {"select all and type",
+         [box] {
            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
            QTest::keyClicks(box, "z");
-         }, "z", 1},
+         },
+         "z", 1},
         {"append", [] { AppendControlText(Control::一级结果框, "\r\nq"); }, "z\r\nq", 1},
         {"undo after an append changes nothing", keys(Qt::Key_Z, Qt::ControlModifier), "z\r\nq", 0},
     };
@@ -214,8 +218,8 @@ class EditBoxTest : public QObject {
     QTest::keyClicks(&box, "x");
     QCOMPARE(box.text(), lines + "last\r\nx");
     // The user scrolls up with the wheel; the next append brings the view back.
-    QWheelEvent wheel(QPointF(20, 20), box.mapToGlobal(QPointF(20, 20)), {}, QPoint(0, 120 * 10), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(20, 20), box.mapToGlobal(QPointF(20, 20)), {}, QPoint(0, 120 * 10),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(box.viewport(), &wheel);
     QVERIFY(box.verticalScrollBar()->value() < box.verticalScrollBar()->maximum());
     box.Append("more\r\n");

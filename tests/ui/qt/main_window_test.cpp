@@ -286,21 +286,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), U("苹果价格\n"));
     QCOMPARE(world.Status(), U("  当前状态： 剪切 括展关键词到剪切版 成功！"));
 
-    QTest::mouseDClick(world.Find<EditBox>("关键词编辑框")->viewport(), Qt::LeftButton, {},
-                       QPoint(20, 5));
+    QTest::mouseDClick(world.Find<EditBox>("关键词编辑框")->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     QCOMPARE(QGuiApplication::clipboard()->text(), U("苹果\n香蕉"));
     QCOMPARE(world.Status(), U("  当前状态： 剪切 种子关键词到剪切版 成功！"));
   }
 
   void pressingABoxWritesItsHint() {
     QtWindowWorld world;
-    QTest::mousePress(world.Find<EditBox>("一级结果框")->viewport(), Qt::LeftButton, {},
-                      QPoint(20, 5));
+    QTest::mousePress(world.Find<EditBox>("一级结果框")->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     QCOMPARE(world.Status(), U("  当前状态： 双击此处、即可复制、已经抓取到的、这些括展关键词、的内容 ！"));
-    QTest::mouseRelease(world.Find<EditBox>("一级结果框")->viewport(), Qt::LeftButton, {},
-                        QPoint(20, 5));
-    QTest::mouseClick(world.Find<EditBox>("关键词编辑框")->viewport(), Qt::LeftButton, {},
-                      QPoint(20, 5));
+    QTest::mouseRelease(world.Find<EditBox>("一级结果框")->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseClick(world.Find<EditBox>("关键词编辑框")->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     QCOMPARE(world.Status(), U("  当前状态： 双击此处 即可复制 种子关键词的内容 ！"));
   }
 

@@ -15,9 +15,9 @@
 #include "storage/app_state.h"
 #include "tests/support/gbk.h"
 #include "tests/ui/qt/window_fixture.h"
+#include "ui/event_table.h"
 #include "ui/qt/edit_box.h"
 #include "ui/qt/gbk_qstring.h"
-#include "ui/event_table.h"
 
 namespace {
 
