@@ -26,6 +26,7 @@ pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 
 source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/program.sh"
 
 "$server" "$port" "$links" "$style" 3600 "$work/requests" >"$work/server.out" 2>&1 &
 pids+=($!)
@@ -33,9 +34,9 @@ for _ in $(seq 1 100); do grep -q ready "$work/server.out" 2>/dev/null && break;
 grep -q ready "$work/server.out" || { echo "crawl_window: the search engine did not start" >&2; exit 1; }
 
 start="$work/start"
-mkdir -p "$start/data"
-{ printf '%s\r\n0\r\nline three\r\n' "$depth"; for n in $(seq 1 20); do printf '分类%d\r\n' "$n" | iconv -f UTF-8 -t GBK; done; } \
-  >"$start/data/vantor.txt"
+write_configuration "$start" "$depth"
+# Delay 0: line 2 of the configuration.
+sed -i '2s/.*/0\r/' "$start/data/vantor.txt"
 seq 1 "$seeds" | sed 's/.*/种子&\r/' | iconv -f UTF-8 -t GBK >"$start/data/zz-1.txt"
 
 (cd "$start" && exec "$ornivex") >/dev/null 2>&1 &

@@ -14,25 +14,12 @@ pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 
 source "$(dirname "$0")/xvfb.sh"
-
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-wait_until_idle() {
-  local before after
-  after=$(cpu_ticks "$1")
-  for _ in $(seq 1 100); do
-    before=$after
-    sleep 0.3
-    after=$(cpu_ticks "$1")
-    [ "$before" = "$after" ] && return 0
-  done
-}
+source "$(dirname "$0")/program.sh"
 
 # Prints the five times for a result box of $1 lines.
 measure() {
   local size=$1 start="$work/start-$1" program window file times=()
-  mkdir -p "$start/data"
-  { printf '1\r\n3000\r\nline three\r\n'; for n in $(seq 1 20); do printf '分类%d\r\n' "$n" | iconv -f UTF-8 -t GBK; done; } \
-    >"$start/data/vantor.txt"
+  write_configuration "$start"
   printf '运动鞋\r\n' | iconv -f UTF-8 -t GBK >"$start/data/zz-1.txt"
   seq 1 "$size" | sed 's/.*/运动鞋推荐&价格\r/' | iconv -f UTF-8 -t GBK >"$start/data/jg-1.txt"
   file="$start/data/jg-1.txt"

@@ -26,6 +26,7 @@ pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 
 source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/program.sh"
 
 # The centres of 去除重复 and 结果提纯 in the main window's client area: 分组框3 at 214,6, the buttons at
 # 4,320 and 78,289 in it, 68 x 24.
@@ -80,26 +81,10 @@ expected_size=$(stat -c %s "$work/expected")
 echo "result box: $lines lines, $(stat -c %s "$work/results") bytes; after $command $expected_size bytes"
 
 start="$work/start"
-mkdir -p "$start/data"
-{ printf '1\r\n3000\r\nline three\r\n'; for n in $(seq 1 20); do printf '分类%d\r\n' "$n" | iconv -f UTF-8 -t GBK; done; } \
-  >"$start/data/vantor.txt"
+write_configuration "$start"
 if [ "$command" = purify ]; then cp "$work/seed-file" "$start/data/zz-1.txt"; else printf '运动鞋\r\n' | iconv -f UTF-8 -t GBK >"$start/data/zz-1.txt"; fi
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 peak_kb() { awk '/^VmHWM/ { print $2 }' "/proc/$1/status"; }
-
-# Returns when the process $1 has used no processor time for 0.3 s (the window is up and painted), or
-# after 30 s.
-wait_until_idle() {
-  local before after
-  after=$(cpu_ticks "$1")
-  for _ in $(seq 1 100); do
-    before=$after
-    sleep 0.3
-    after=$(cpu_ticks "$1")
-    [ "$before" = "$after" ] && return 0
-  done
-}
 
 # One run: prints "MILLISECONDS LINES_BEFORE LINES_AFTER PEAK_UP_KB PEAK_AFTER_KB CPU_MILLISECONDS" and,
 # on a line of its own, what the probe measured.

@@ -93,6 +93,8 @@ void EditBox::SetText(Text text) {
 }
 
 void EditBox::Append(std::string_view bytes) {
+  // A composition under way goes along with the caret to the end.
+  if (!preedit_.isEmpty()) shown_.erase(text_.LineOf(caret_));
   const std::size_t end = text_.size();
   ForgetShownFrom(text_.Replace(end, end, bytes));
   caret_ = anchor_ = text_.size();
@@ -370,6 +372,8 @@ std::size_t EditBox::PositionAtPoint(QPoint point) const {
     for (int i = 0; i < layout.lineCount(); ++i) {
       const QTextLine row = layout.lineAt(i);
       const qreal rowTop = origin.y() + row.y();
+      // Rows of the top line above the view, and a click in the margin takes the top row.
+      if (rowTop + row.height() <= kMargin) continue;
       if (point.y() < rowTop + row.height()) {
         found = PositionAt(line, row.xToCursor(point.x() - origin.x()));
         done = true;

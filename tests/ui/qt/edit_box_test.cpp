@@ -37,9 +37,10 @@ std::vector<std::size_t> FreshLineStarts(const Text& bytes) {
   return LineStartsOf(fresh);
 }
 
-void Commit(QWidget* box, const QString& committed, const QString& preedit = {}) {
+void Commit(QWidget* box, const QString& committed, const QString& preedit = {}, int replaceFrom = 0,
+            int replaceLength = 0) {
   QInputMethodEvent input(preedit, {});
-  input.setCommitString(committed);
+  input.setCommitString(committed, replaceFrom, replaceLength);
   QCoreApplication::sendEvent(box, &input);
 }
 
@@ -142,6 +143,9 @@ class EditBoxTest : public QObject {
         {"delete a character of two bytes", keys(Qt::Key_Delete), "乙a", 1},
         {"input method composing", [box] { Commit(box, {}, U("zhong")); }, "乙a", 0},
         {"input method commit", [box] { Commit(box, U("中")); }, "中乙a", 1},
+        {"input method commit over the character before", [box] { Commit(box, U("丙"), {}, -1, 1); }, "丙乙a",
+         1},
+        {"input method commit back", [box] { Commit(box, U("中"), {}, -1, 1); }, "中乙a", 1},
         {"select one character", keys(Qt::Key_Right, Qt::ShiftModifier), "中乙a", 0},
         {"cut", keys(Qt::Key_X, Qt::ControlModifier), "中a", 1},
         {"paste", keys(Qt::Key_V, Qt::ControlModifier), "中乙a", 1},
