@@ -1,8 +1,9 @@
 // The search engine of the crawl benchmark: on 127.0.0.1 and the given port it answers every results
 // page with LINKS related searches, each a keyword never given before, and logs the moment each request
-// arrived (steady clock, nanoseconds). With the style "quoted" every link carries the four quotes of a
-// real page, so the extraction takes only the first eight of them; with "bare" the links have no
-// quotes and all LINKS are taken. It stops by itself after the given number of seconds.
+// arrived (steady clock, nanoseconds). With the style "quoted" the links carry the quotes of a real page
+// (the first one's address unquoted), so that the extraction, which reads only the first 30 quotes of
+// a block, takes eight of them, as many as a real page lists; with "bare" the links have no quotes and
+// all LINKS are taken. It stops by itself after the given number of seconds.
 //
 //   crawl_server PORT LINKS quoted|bare SECONDS LOGFILE
 
@@ -23,7 +24,11 @@ std::string PageOf(int links, bool quoted, long& next) {
   std::string page = "<html><body><div id=\"related\"><h3>" + Gbk("相关搜索") + "</h3><p>";
   const std::string stem = Gbk("运动鞋推荐");
   for (int i = 0; i < links; ++i) {
-    page += quoted ? "<a href=\"/search?q=1\" class=\"X\">" : "<a class=X_>";
+    if (!quoted) {
+      page += "<a class=X_>";
+    } else {
+      page += i == 0 ? "<a href=/search?q=1 class=\"X\">" : "<a href=\"/search?q=1\" class=\"X\">";
+    }
     page += stem + std::to_string(next++) + "</a> ";
   }
   return page + "</p></div></div></body></html>";
