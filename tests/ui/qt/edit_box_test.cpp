@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <random>
@@ -271,6 +273,63 @@ class EditBoxTest : public QObject {
     QCOMPARE(box.caretPosition(), box.text().size() - 2);
     QTest::keyClick(&box, Qt::Key_Right);
     QVERIFY(!box.hasSelection());
+  }
+
+  // The keys move the caret through a long list and the view goes with it.
+  void keysMoveTheCaretAndTheViewFollows() {
+    LoneBox lone;
+    EditBox& box = lone.box;
+    Text lines;
+    for (int i = 0; i < 1000; ++i) lines += std::to_string(1000 + i) + "\r\n";
+    box.SetText(lines);
+    QScrollBar* bar = box.verticalScrollBar();
+    QTest::keyClick(&box, Qt::Key_PageDown);
+    const std::size_t afterPage = box.caretPosition();
+    QVERIFY(afterPage >= 10 * 6);
+    QVERIFY(bar->value() > 0);
+    QTest::keyClick(&box, Qt::Key_Down);
+    QCOMPARE(box.caretPosition(), afterPage + 6);
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(&box, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(box.anchorPosition(), lines.size());
+    QCOMPARE(box.caretPosition(), lines.size() - 6);
+    QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(box.caretPosition(), std::size_t{0});
+    // Word by word over "1000".
+    QTest::keyClick(&box, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(box.caretPosition(), std::size_t{4});
+  }
+
+  // The context menu offers the edits that apply now, in Qt's words, and carries them out.
+  void theContextMenuCutsWhatIsSelected() {
+    LoneBox lone;
+    EditBox& box = lone.box;
+    box.SetText("one two");
+    QGuiApplication::clipboard()->clear();
+    QSignalSpy changes(&box, &EditBox::textChanged);
+    QTest::keyClick(&box, Qt::Key_End, Qt::ShiftModifier);
+    QStringList offered;
+    QTimer::singleShot(50, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isEnabled()) continue;
+        offered << action->text().section(QLatin1Char('\t'), 0, 0);
+      }
+      for (QAction* action : menu->actions()) {
+        if (action->text().startsWith(QStringLiteral("Cu&t"))) action->trigger();
+      }
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                            box.viewport()->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(box.viewport(), &event);
+    QCOMPARE(offered, QStringList({"Cu&t", "&Copy", "Delete", "Select All"}));
+    QCOMPARE(box.text(), Text());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), U("one two"));
   }
 
   // A million lines are set and read back whole, with one event, and the view shows their end after an
