@@ -30,6 +30,8 @@ namespace {
 constexpr qreal kMargin = 4;
 // Lines laid out and kept at most; more are dropped at the next paint.
 constexpr std::size_t kShownLinesKept = 2000;
+// How often the view follows a burst of appends at most (25 times a second).
+constexpr qint64 kFollowIntervalMs = 40;
 
 // What the user typed or pasted as GBK: every line break, CR LF, a lone CR or LF, becomes CR LF.
 Text TypedText(QString typed) {
@@ -79,6 +81,7 @@ EditBox::~EditBox() = default;
 // ---- the text ----------------------------------------------------------------------------------
 
 void EditBox::SetText(Text text) {
+  follow_.stop();
   ForgetPreedit();
   text_.Set(std::move(text));
   shown_.clear();
@@ -102,12 +105,34 @@ void EditBox::Append(std::string_view bytes) {
   // The user's edits are recorded by position; an append after them would make their undo wrong.
   edits_.clear();
   editsDone_ = 0;
+  FollowAppends();
+}
+
+// A fast crawl appends hundreds of batches a second, and following each one would paint the box and
+// its scroll bar as often. The view follows at once when it last did so 40 ms ago or more, otherwise
+// when those 40 ms are over; the text and the caret are in place at once either way.
+void EditBox::FollowAppends() {
+  if (!followed_.isValid() || followed_.elapsed() >= kFollowIntervalMs) {
+    FollowNow();
+  } else if (!follow_.isActive()) {
+    follow_.start(static_cast<int>(kFollowIntervalMs - followed_.elapsed()), this);
+  }
+}
+
+void EditBox::FollowNow() {
+  follow_.stop();
+  followed_.start();
   UpdateScrollBar();
   EnsureCaretVisible();
   RestartBlink();
 }
 
+void EditBox::CatchUp() {
+  if (follow_.isActive()) FollowNow();
+}
+
 void EditBox::Apply(std::size_t from, std::size_t to, std::string_view inserted) {
+  CatchUp();
   ForgetShownFrom(text_.Replace(from, to, inserted));
   UpdateScrollBar();
 }
@@ -221,7 +246,7 @@ EditBox::ShownLine& EditBox::Shown(std::size_t line) const {
 }
 
 void EditBox::ForgetShownFrom(std::size_t line) {
-  std::erase_if(shown_, [line](const auto& entry) { return entry.first >= line; });
+  shown_.erase(shown_.lower_bound(line), shown_.end());
 }
 
 int EditBox::IndexIn(const ShownLine& shown, std::size_t line, std::size_t position) const {
@@ -340,7 +365,9 @@ void EditBox::ScrollTo(Place top) {
 
 void EditBox::scrollContentsBy(int, int) {
   if (syncingScrollBar_ > 0) return;
-  ScrollTo({static_cast<std::size_t>(verticalScrollBar()->value()), 0});
+  const auto line = static_cast<std::size_t>(verticalScrollBar()->value());
+  CatchUp();
+  ScrollTo({line, 0});
 }
 
 void EditBox::EnsureCaretVisible() {
@@ -431,6 +458,7 @@ void EditBox::paintEvent(QPaintEvent*) {
 
 void EditBox::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  CatchUp();
   shown_.clear();
   UpdateScrollBar();
   ScrollTo(top_);
@@ -446,6 +474,7 @@ void EditBox::changeEvent(QEvent* event) {
 }
 
 void EditBox::wheelEvent(QWheelEvent* event) {
+  CatchUp();
   const int steps = event->angleDelta().y() / 120;
   if (steps == 0) {
     event->ignore();
@@ -474,6 +503,10 @@ void EditBox::timerEvent(QTimerEvent* event) {
     viewport()->update();
     return;
   }
+  if (event->timerId() == follow_.timerId()) {
+    FollowNow();
+    return;
+  }
   if (event->timerId() == autoScroll_.timerId()) {
     const int height = viewport()->height();
     if (lastMouse_.y() >= 0 && lastMouse_.y() < height) {
@@ -499,6 +532,7 @@ void EditBox::focusOutEvent(QFocusEvent* event) {
 }
 
 void EditBox::MoveCaret(std::size_t position, bool keepAnchor) {
+  CatchUp();
   caret_ = position;
   if (!keepAnchor) anchor_ = position;
   EnsureCaretVisible();
@@ -657,6 +691,7 @@ bool EditBox::EditByKey(QKeyEvent* event) {
 }
 
 void EditBox::keyPressEvent(QKeyEvent* event) {
+  CatchUp();
   if (MoveByKey(event) || EditByKey(event)) {
     event->accept();
     return;
@@ -695,6 +730,7 @@ void EditBox::ForgetPreedit() {
 }
 
 void EditBox::inputMethodEvent(QInputMethodEvent* event) {
+  CatchUp();
   // The composition is drawn in the caret's line; that line is laid out anew with or without it.
   const std::size_t caretLine = text_.LineOf(caret_);
   preedit_.clear();
@@ -764,6 +800,7 @@ QVariant EditBox::inputMethodQuery(Qt::InputMethodQuery query) const {
 // ---- the mouse -------------------------------------------------------------------------------------
 
 void EditBox::mousePressEvent(QMouseEvent* event) {
+  CatchUp();
   const std::size_t position = PositionAtPoint(event->position().toPoint());
   if (event->button() == Qt::LeftButton) {
     ForgetPreedit();

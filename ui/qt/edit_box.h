@@ -12,14 +12,15 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QTextLayout>
 #include <compare>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "text/text.h"
@@ -115,6 +116,10 @@ class EditBox final : public QAbstractScrollArea {
   void ScrollTo(Place top);
   void UpdateScrollBar();
   void EnsureCaretVisible();
+  void FollowAppends();
+  void FollowNow();
+  // Brings the view up to the appends that it has not followed yet; the user acts on the box as it is.
+  void CatchUp();
   // Calls `visit(line, shown, origin)` for every line in view, top to bottom; the layout is drawn at
   // `origin`.
   template <typename Visit>
@@ -144,7 +149,7 @@ class EditBox final : public QAbstractScrollArea {
   std::size_t anchor_ = 0;
   qreal wantedX_ = -1;  // where moving up and down aims, kept over a run of such moves
   Place top_;
-  mutable std::unordered_map<std::size_t, std::unique_ptr<ShownLine>> shown_;
+  mutable std::map<std::size_t, std::unique_ptr<ShownLine>> shown_;
   int syncingScrollBar_ = 0;
 
   std::vector<Edit> edits_;
@@ -159,4 +164,6 @@ class EditBox final : public QAbstractScrollArea {
   bool selecting_ = false;
   QPoint lastMouse_;
   QBasicTimer autoScroll_;
+  QBasicTimer follow_;      // runs while appends wait for the view to follow them
+  QElapsedTimer followed_;  // since the view last followed
 };

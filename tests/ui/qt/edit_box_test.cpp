@@ -228,8 +228,10 @@ class EditBoxTest : public QObject {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(box.viewport(), &wheel);
     QVERIFY(box.verticalScrollBar()->value() < box.verticalScrollBar()->maximum());
+    // The next append brings the view back: at once, or within 40 ms when the view followed an append
+    // less than that ago (a burst of appends is followed 25 times a second).
     box.Append("more\r\n");
-    QCOMPARE(box.verticalScrollBar()->value(), box.verticalScrollBar()->maximum());
+    QTRY_COMPARE_WITH_TIMEOUT(box.verticalScrollBar()->value(), box.verticalScrollBar()->maximum(), 200);
   }
 
   void aLongLineWrapsAndItsSecondRowTakesTheCaret() {
