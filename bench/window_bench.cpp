@@ -1,7 +1,11 @@
 // The main window with a large result box in category 1, against the same window with an empty one:
 //  - start-up: the window built, filled in by InitialiseMainWindow and shown (exposed and painted);
-//  - one crawl append: a worker appends one page's batch of keywords to the result box, which the
-//    user-interface thread carries out together with the save of the whole box to its file;
+//  - one crawl append: a worker writes a progress status line and appends one page's batch of keywords
+//    to the result box, which the user-interface thread carries out together with the save of the whole
+//    box to its file; and the same appends with the box's text-changed event not handled, which is the
+//    box's own share;
+//  - how often the result box and the status line were painted for those appends (the toolkit merges
+//    the repaints that the appends and status lines ask for);
 //  - peak memory of the process.
 // Runs on Qt's offscreen platform unless a platform is chosen (QT_QPA_PLATFORM=xcb under Xvfb).
 //
@@ -9,6 +13,7 @@
 
 #include <sys/resource.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
@@ -68,10 +73,26 @@ std::string Batch(int page) {
   return batch;
 }
 
+// Counts the paint events of the widgets it watches.
+class PaintCounter final : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
 struct Figures {
   double startUpMs = 0;
   double appendMedianMs = 0;
   double appendWorstMs = 0;
+  double boxOnlyMedianMs = 0;
+  int boxPaints = 0;
+  int statusPaints = 0;
+  double boxPaintMs = 0;
   long rssAfterStartKb = 0;
   std::size_t fileBytes = 0;
 };
@@ -87,7 +108,10 @@ Figures Measure(int lines, int appends) {
 
   Figures figures;
   Clock::time_point start = Clock::now();
-  QtSurface surface(DispatchEvent);
+  bool saving = true;
+  QtSurface surface([&saving](Control control, UiEvent event) {
+    if (saving || event != UiEvent::TextChanged) DispatchEvent(control, event);
+  });
   InstallSurface(&surface);
   MainWindow window(surface);
   InitialiseMainWindow();
@@ -98,31 +122,54 @@ Figures Measure(int lines, int appends) {
   figures.startUpMs = Milliseconds(Clock::now() - start);
   figures.rssAfterStartKb = CurrentKilobytes();
 
-  std::vector<double> times;
-  std::atomic<bool> done = false;
-  std::thread worker([&] {
-    for (int page = 0; page < appends; ++page) {
-      std::string batch = Batch(page);
-      Clock::time_point before = Clock::now();
-      AppendControlText(Control::一级结果框, batch);
-      times.push_back(Milliseconds(Clock::now() - before));
-    }
-    done = true;
-  });
-  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  worker.join();
-  std::sort(times.begin(), times.end());
+  PaintCounter boxPaints;
+  PaintCounter statusPaints;
+  window.findChild<QAbstractScrollArea*>(QString::fromUtf8("一级结果框"))
+      ->viewport()
+      ->installEventFilter(&boxPaints);
+  window.findChild<QWidget*>(QString::fromUtf8("当前状态"))->installEventFilter(&statusPaints);
+  auto appendPages = [&](int first) {
+    std::vector<double> times;
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+      for (int page = first; page < first + appends; ++page) {
+        SetStatus(Gbk("  现在开始第 2 层抓取工作，本层总行数 5000 当前已经执行了 ") + std::to_string(page) +
+                  Gbk(" 行！"));
+        std::string batch = Batch(page);
+        Clock::time_point before = Clock::now();
+        AppendControlText(Control::一级结果框, batch);
+        times.push_back(Milliseconds(Clock::now() - before));
+      }
+      done = true;
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    worker.join();
+    std::sort(times.begin(), times.end());
+    return times;
+  };
+  std::vector<double> times = appendPages(0);
   figures.appendMedianMs = times[times.size() / 2];
   figures.appendWorstMs = times.back();
+  QCoreApplication::processEvents();
+  figures.boxPaints = boxPaints.paints;
+  figures.statusPaints = statusPaints.paints;
+  QWidget* boxView = window.findChild<QAbstractScrollArea*>(QString::fromUtf8("一级结果框"))->viewport();
+  Clock::time_point paintStart = Clock::now();
+  for (int i = 0; i < 50; ++i) boxView->repaint();
+  figures.boxPaintMs = Milliseconds(Clock::now() - paintStart) / 50;
+  // The box alone: its text-changed event goes nowhere, so nothing is saved.
+  saving = false;
+  figures.boxOnlyMedianMs = appendPages(appends)[appends / 2];
   figures.fileBytes = dir.Read("data/jg-1.txt").size();
   return figures;
 }
 
 void Print(const char* name, int lines, const Figures& figures) {
   std::printf(
-      "%-10s %7d lines  start-up %8.1f ms  append+save median %7.2f ms (worst %7.2f)  rss %7ld kB  file %zu "
-      "B\n",
-      name, lines, figures.startUpMs, figures.appendMedianMs, figures.appendWorstMs, figures.rssAfterStartKb,
+      "%-10s %7d lines  start-up %8.1f ms  append+save median %7.2f ms (worst %7.2f), box alone %6.3f ms  "
+      "paints: box %d (%.2f ms each), status line %d  rss %7ld kB  file %zu B\n",
+      name, lines, figures.startUpMs, figures.appendMedianMs, figures.appendWorstMs, figures.boxOnlyMedianMs,
+      figures.boxPaints, figures.boxPaintMs, figures.statusPaints, figures.rssAfterStartKb,
       figures.fileBytes);
 }
 

@@ -13,6 +13,7 @@ pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 
 source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/program.sh"
 
 gbk() { iconv -f UTF-8 -t GBK; }
 
@@ -32,9 +33,7 @@ measure() {
 
 for size in 0 "$lines"; do
   start="$work/start-$size"
-  mkdir -p "$start/data"
-  { printf '1\r\n3000\r\nline three\r\n'; for n in $(seq 1 20); do printf '分类%d\r\n' "$n" | gbk; done; } \
-    >"$start/data/vantor.txt"
+  write_configuration "$start"
   printf '运动鞋\r\n' | gbk >"$start/data/zz-1.txt"
   seq 1 "$size" | sed 's/.*/运动鞋推荐&价格\r/' | gbk >"$start/data/jg-1.txt"
   measure "$start" >/dev/null  # the first start pays for the font caches

@@ -8,16 +8,15 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTextCursor>
 #include <QThread>
 #include <algorithm>
 #include <future>
 #include <memory>
 
 #include "ui/qt/balloon_tips.h"
+#include "ui/qt/edit_box.h"
 #include "ui/qt/gbk_qstring.h"
 
 namespace {
@@ -62,23 +61,10 @@ int AnswerOf(QMessageBox& box) {
 }
 
 Text ReadText(QWidget* widget) {
-  if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return ToText(box->document()->toRawText());
+  if (auto* box = qobject_cast<EditBox*>(widget)) return box->text();
   if (auto* line = qobject_cast<QLineEdit*>(widget)) return ToText(line->text());
   if (auto* combo = qobject_cast<QComboBox*>(widget)) return ToText(combo->currentText());
   return {};
-}
-
-void AppendToBox(QPlainTextEdit& box, const QString& text) {
-  QTextCursor cursor(box.document());
-  cursor.movePosition(QTextCursor::End);
-  box.setTextCursor(cursor);  // drops the user's selection
-  box.ensureCursorVisible();
-  // Turning undo off for the insertion keeps it out of the box's undo, as the append is not the user's.
-  box.document()->setUndoRedoEnabled(false);
-  cursor.insertText(text);
-  box.document()->setUndoRedoEnabled(true);
-  box.setTextCursor(cursor);
-  box.ensureCursorVisible();
 }
 
 }  // namespace
@@ -153,8 +139,12 @@ Text QtSurface::GetControlText(Control control) {
 
 void QtSurface::ReadControlText(Control control, const std::function<void(std::string_view)>& read) {
   Execute([&] {
-    const Text text = ReadText(Widget(control));
-    read(text);
+    // An edit box holds its text as GBK: the reader gets it as it stands.
+    if (auto* box = qobject_cast<EditBox*>(Widget(control))) {
+      read(box->text());
+      return;
+    }
+    read(ReadText(Widget(control)));
   });
 }
 
@@ -165,12 +155,9 @@ void QtSurface::RunAsOneStep(const std::function<void()>& work) {
 void QtSurface::SetControlText(Control control, const Text& text) {
   Execute([&] {
     QWidget* widget = Widget(control);
-    if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
-      {
-        // The replacement itself raises nothing: the one text-changed event follows it.
-        QSignalBlocker blocker(box);
-        box->setPlainText(ToQString(text));
-      }
+    if (auto* box = qobject_cast<EditBox*>(widget)) {
+      // The replacement itself raises nothing: the one text-changed event follows it.
+      box->SetText(text);
       Raise(control, UiEvent::TextChanged);
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
       line->setText(ToQString(text));
@@ -186,11 +173,8 @@ void QtSurface::SetControlText(Control control, const Text& text) {
 void QtSurface::AppendControlText(Control control, const Text& text) {
   Execute([&] {
     QWidget* widget = Widget(control);
-    if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
-      {
-        QSignalBlocker blocker(box);
-        AppendToBox(*box, ToQString(text));
-      }
+    if (auto* box = qobject_cast<EditBox*>(widget)) {
+      box->Append(text);
       Raise(control, UiEvent::TextChanged);
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
       // The caret goes behind the appended text, and the view follows it.

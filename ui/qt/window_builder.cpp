@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -20,6 +19,7 @@
 #include <QWheelEvent>
 
 #include "ui/qt/balloon_tips.h"
+#include "ui/qt/edit_box.h"
 #include "ui/qt/gbk_qstring.h"
 
 namespace {
@@ -95,15 +95,12 @@ QStyle* ComboStyle() {
 }
 
 QWidget* NewEditBox(const ControlSpec& spec, QWidget* parent) {
-  auto* box = new QPlainTextEdit(parent);
-  box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  auto* box = new EditBox(parent);
   box->setVerticalScrollBarPolicy(spec.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   SetRole(*box, QPalette::Base, Qt::white);
   SetRole(*box, QPalette::Text, Qt::black);
-  box->setPlainText(ToQString(spec.text));
+  box->SetText(spec.text);
   return box;
 }
 
@@ -294,8 +291,8 @@ ControlEvents::ControlEvents(QWidget& window, QtSurface& surface) : QObject(&win
 }
 
 void ControlEvents::Wire(QWidget* widget, Control control) {
-  if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
-    connect(box, &QPlainTextEdit::textChanged, this,
+  if (auto* box = qobject_cast<EditBox*>(widget)) {
+    connect(box, &EditBox::textChanged, this,
             [this, control] { surface_.Raise(control, UiEvent::TextChanged); });
     box->viewport()->installEventFilter(this);
     box->viewport()->setProperty("ornivexControl", static_cast<int>(control));

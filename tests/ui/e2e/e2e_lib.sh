@@ -249,3 +249,42 @@ settings_button=(252 307)  # 软件配置 at 4,289 in 分组框3, 68 x 24
 seed_box=(100 100)
 result_box=(480 200)
 status_line=(300 458)   # 当前状态 at -2,449, 598 x 18
+
+# Puts the UTF-8 text $1 on the clipboard as another program of the desktop does: a helper owns the
+# CLIPBOARD selection and hands the text (as UTF8_STRING) to whoever asks, until the scenario ends.
+offer_clipboard() {
+  /usr/bin/python3 - "$1" >"$work/offer.out" 2>"$work/offer.log" <<'PY' &
+import sys
+from Xlib import X, Xatom, display
+from Xlib.protocol import event
+text = sys.argv[1].encode()
+d = display.Display()
+owner = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+clipboard, utf8, targets = (d.intern_atom(name) for name in ("CLIPBOARD", "UTF8_STRING", "TARGETS"))
+owner.set_selection_owner(clipboard, X.CurrentTime)
+d.flush()
+print("ready", flush=True)
+while True:
+    e = d.next_event()
+    if e.type != X.SelectionRequest:
+        continue
+    answer = e.property if e.property != X.NONE else e.target
+    if e.target == targets:
+        e.requestor.change_property(answer, Xatom.ATOM, 32, [targets, utf8])
+    elif e.target == utf8:
+        e.requestor.change_property(answer, utf8, 8, text)
+    else:
+        answer = X.NONE
+    e.requestor.send_event(event.SelectionNotify(time=e.time, requestor=e.requestor, selection=e.selection,
+                                                 target=e.target, property=answer))
+    d.flush()
+PY
+  pids+=($!)
+  for _ in $(seq 1 100); do grep -q ready "$work/offer.out" 2>/dev/null && return 0; sleep 0.1; done
+  fail "the clipboard helper did not start"
+}
+
+# The line numbers (from 1) of the lines of file $1 that contain the UTF-8 text $2.
+lines_holding() {
+  LC_ALL=C grep -nF -- "$(printf '%s' "$2" | iconv -f UTF-8 -t GBK)" "$1" | cut -d: -f1
+}

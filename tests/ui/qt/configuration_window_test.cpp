@@ -4,13 +4,13 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "tests/support/gbk.h"
 #include "tests/ui/qt/window_fixture.h"
 #include "ui/qt/balloon_tips.h"
+#include "ui/qt/edit_box.h"
 #include "ui/qt/gbk_qstring.h"
 
 namespace {
@@ -48,8 +48,8 @@ std::vector<MessageWatcher::Seen> OpenConfiguration(QtWindowWorld& world, std::f
   return watcher.seen();
 }
 
-QPlainTextEdit* BoxOf(QWidget& window) {
-  return window.findChild<QPlainTextEdit*>(U("配制编辑框"));
+EditBox* BoxOf(QWidget& window) {
+  return window.findChild<EditBox*>(U("配制编辑框"));
 }
 
 }  // namespace
@@ -82,11 +82,11 @@ class ConfigurationWindowTest : public QObject {
       auto* group = window.findChild<QGroupBox*>(U("分组框1"));
       QCOMPARE(group->geometry(), QRect(3, 8, 188, 394));
       QCOMPARE(group->title(), U("分类名称设置"));
-      QPlainTextEdit* box = BoxOf(window);
+      EditBox* box = BoxOf(window);
       QCOMPARE(box->parentWidget(), group);
       QCOMPARE(box->geometry(), QRect(3, 80, 180, 310));
       QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-      QCOMPARE(ToText(box->toPlainText()), ConfigurationBytes());
+      QCOMPARE(box->text(), ConfigurationBytes());
       auto tips = window.findChild<BalloonTips*>()->Attached();
       QCOMPARE(int(tips.size()), 1);
       QCOMPARE(tips[0].first, U("配制编辑框"));
@@ -107,8 +107,8 @@ class ConfigurationWindowTest : public QObject {
   void anExtraLineBreakReports24BetweenQuotes() {
     QtWindowWorld world;
     auto seen = OpenConfiguration(world, [](QWidget& window) {
-      QPlainTextEdit* box = BoxOf(window);
-      box->moveCursor(QTextCursor::End);
+      EditBox* box = BoxOf(window);
+      QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
       QTest::keyClick(box, Qt::Key_Return);
       window.close();
     });
@@ -122,8 +122,8 @@ class ConfigurationWindowTest : public QObject {
     QtWindowWorld world;
     std::string fileWhileOpen;
     OpenConfiguration(world, [&](QWidget& window) {
-      QPlainTextEdit* box = BoxOf(window);
-      box->moveCursor(QTextCursor::Start);
+      EditBox* box = BoxOf(window);
+      QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
       QTest::keyClick(box, Qt::Key_Delete);
       QTest::keyClicks(box, "9");
       fileWhileOpen = world.dir.Read("data/vantor.txt");
@@ -139,7 +139,7 @@ class ConfigurationWindowTest : public QObject {
   void escapeClosesTheWindowWithTheCheck() {
     QtWindowWorld world;
     auto seen = OpenConfiguration(world, [](QWidget& window) {
-      QPlainTextEdit* box = BoxOf(window);
+      EditBox* box = BoxOf(window);
       box->setFocus();
       QTest::keyClick(box, Qt::Key_Escape);
     });

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -16,6 +15,8 @@
 #include "tests/support/gbk.h"
 #include "tests/ui/qt/window_fixture.h"
 #include "ui/qt/balloon_tips.h"
+#include "ui/qt/edit_box.h"
+#include "ui/qt/gbk_qstring.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ std::vector<std::pair<QString, QString>> TipsOf(QWidget& window) {
 std::vector<ExpectedControl> ExpectedControls() {
   std::vector<ExpectedControl> controls = {
       {U("分组框1"), "QGroupBox", "", {2, 6, 208, 350}, U("输入核心 种子关键词")},
-      {U("关键词编辑框"), "QPlainTextEdit", U("分组框1"), {3, 16, 202, 331}, U("苹果\n香蕉")},
+      {U("关键词编辑框"), "EditBox", U("分组框1"), {3, 16, 202, 331}, U("苹果\n香蕉")},
       {U("分组框2"), "QGroupBox", "", {368, 6, 224, 440}, U("括展关键词 抓取结果")},
-      {U("一级结果框"), "QPlainTextEdit", U("分组框2"), {3, 16, 218, 421}, U("苹果价格\n")},
+      {U("一级结果框"), "EditBox", U("分组框2"), {3, 16, 218, 421}, U("苹果价格\n")},
       {U("分组框3"), "QGroupBox", "", {214, 6, 150, 350}, U("相关设制项")},
       {U("层次标签"), "QLabel", U("分组框3"), {4, 23, 88, 20}, U("抓取深度层次(?)")},
       {U("层次组合框"), "QComboBox", U("分组框3"), {98, 23, 49, 20}, "2"},
@@ -82,7 +83,7 @@ std::vector<ExpectedControl> ExpectedControls() {
 }
 
 QString TextOf(QWidget* widget) {
-  if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return box->toPlainText();
+  if (auto* box = qobject_cast<EditBox*>(widget)) return ToQString(box->text());
   if (auto* line = qobject_cast<QLineEdit*>(widget)) return line->text();
   if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText();
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
@@ -236,12 +237,12 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(world.Find<QRadioButton>("分类3"), Qt::LeftButton);
     QVERIFY(world.Find<QRadioButton>("分类3")->isChecked());
     QVERIFY(!world.Find<QRadioButton>("分类1")->isChecked());
-    QCOMPARE(world.Find<QPlainTextEdit>("关键词编辑框")->toPlainText(), U("第三类种子\n"));
-    QCOMPARE(world.Find<QPlainTextEdit>("一级结果框")->toPlainText(), U("第三类结果\n"));
+    QCOMPARE(ToQString(world.Find<EditBox>("关键词编辑框")->text()), U("第三类种子\n"));
+    QCOMPARE(ToQString(world.Find<EditBox>("一级结果框")->text()), U("第三类结果\n"));
     QCOMPARE(world.Status(), U("  当前状态： 更新并保存了 种子关键词！"));
     // Typing into the seed box now saves category 3's file.
-    auto* seeds = world.Find<QPlainTextEdit>("关键词编辑框");
-    seeds->moveCursor(QTextCursor::End);
+    auto* seeds = world.Find<EditBox>("关键词编辑框");
+    QTest::keyClick(seeds, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(seeds, "x");
     QCOMPARE(world.dir.Read("data/zz-3.txt"), Gbk("第三类种子\r\nx"));
   }
@@ -311,7 +312,7 @@ class MainWindowTest : public QObject {
   void doubleClickCopiesTheBoxAndReports() {
     QtWindowWorld world;
     MessageWatcher watcher;
-    auto* results = world.Find<QPlainTextEdit>("一级结果框");
+    auto* results = world.Find<EditBox>("一级结果框");
     QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     QCOMPARE(int(watcher.seen().size()), 1);
     QCOMPARE(watcher.seen()[0].title, U("剪切关键词成功！"));
@@ -320,21 +321,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), U("苹果价格\n"));
     QCOMPARE(world.Status(), U("  当前状态： 剪切 括展关键词到剪切版 成功！"));
 
-    QTest::mouseDClick(world.Find<QPlainTextEdit>("关键词编辑框")->viewport(), Qt::LeftButton, {},
-                       QPoint(20, 5));
+    QTest::mouseDClick(world.Find<EditBox>("关键词编辑框")->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     QCOMPARE(QGuiApplication::clipboard()->text(), U("苹果\n香蕉"));
     QCOMPARE(world.Status(), U("  当前状态： 剪切 种子关键词到剪切版 成功！"));
   }
 
   void pressingABoxWritesItsHint() {
     QtWindowWorld world;
-    QTest::mousePress(world.Find<QPlainTextEdit>("一级结果框")->viewport(), Qt::LeftButton, {},
-                      QPoint(20, 5));
+    QTest::mousePress(world.Find<EditBox>("一级结果框")->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     QCOMPARE(world.Status(), U("  当前状态： 双击此处、即可复制、已经抓取到的、这些括展关键词、的内容 ！"));
-    QTest::mouseRelease(world.Find<QPlainTextEdit>("一级结果框")->viewport(), Qt::LeftButton, {},
-                        QPoint(20, 5));
-    QTest::mouseClick(world.Find<QPlainTextEdit>("关键词编辑框")->viewport(), Qt::LeftButton, {},
-                      QPoint(20, 5));
+    QTest::mouseRelease(world.Find<EditBox>("一级结果框")->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseClick(world.Find<EditBox>("关键词编辑框")->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     QCOMPARE(world.Status(), U("  当前状态： 双击此处 即可复制 种子关键词的内容 ！"));
   }
 

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <atomic>
@@ -17,6 +16,8 @@
 #include "tests/support/gbk.h"
 #include "tests/ui/qt/window_fixture.h"
 #include "ui/event_table.h"
+#include "ui/qt/edit_box.h"
+#include "ui/qt/gbk_qstring.h"
 
 namespace {
 
@@ -79,10 +80,10 @@ class QtSurfaceTest : public QObject {
   void eachUserEditRaisesTheEventOnce() {
     CountingSink counter;
     QtWindowWorld world(counter.Sink());
-    auto* results = world.Find<QPlainTextEdit>("一级结果框");
+    auto* results = world.Find<EditBox>("一级结果框");
     int before = counter.TextChanges(Control::一级结果框);
     results->setFocus();
-    results->moveCursor(QTextCursor::End);
+    QTest::keyClick(results, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(results, "ab");
     QTest::keyClick(results, Qt::Key_Backspace);
     QCOMPARE(counter.TextChanges(Control::一级结果框), before + 3);
@@ -110,17 +111,17 @@ class QtSurfaceTest : public QObject {
 
   void anAppendDropsTheSelectionGoesToTheEndAndIsNotUndone() {
     QtWindowWorld world;
-    auto* results = world.Find<QPlainTextEdit>("一级结果框");
+    auto* results = world.Find<EditBox>("一级结果框");
     SetControlText(Control::一级结果框, "one two three\r\n");
-    QTextCursor selection(results->document());
-    selection.setPosition(4);
-    selection.setPosition(7, QTextCursor::KeepAnchor);
-    results->setTextCursor(selection);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(results, Qt::Key_Right);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(results, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(results->anchorPosition(), std::size_t{4});
+    QCOMPARE(results->caretPosition(), std::size_t{7});
     AppendControlText(Control::一级结果框, "four\r\n");
     AppendControlText(Control::一级结果框, "five\r\n");
     QCOMPARE(GetControlText(Control::一级结果框), "one two three\r\nfour\r\nfive\r\n");
-    QVERIFY(!results->textCursor().hasSelection());
-    QCOMPARE(results->textCursor().position(), results->document()->characterCount() - 1);
+    QVERIFY(!results->hasSelection());
+    QCOMPARE(results->caretPosition(), results->text().size());
     results->undo();
     QCOMPARE(GetControlText(Control::一级结果框), "one two three\r\nfour\r\nfive\r\n");
   }
@@ -176,7 +177,7 @@ class QtSurfaceTest : public QObject {
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     // The main window still reacts while the box is open.
     QTest::mouseClick(world.Find<QRadioButton>("分类3"), Qt::LeftButton);
-    QCOMPARE(world.Find<QPlainTextEdit>("关键词编辑框")->toPlainText(), U("第三类种子\n"));
+    QCOMPARE(ToQString(world.Find<EditBox>("关键词编辑框")->text()), U("第三类种子\n"));
     QCOMPARE(answer.load(), -1);
     watcher.openBox()->button(QMessageBox::Ok)->click();
     QTRY_COMPARE(answer.load(), kAnswerOk);
@@ -219,14 +220,14 @@ class QtSurfaceTest : public QObject {
     // A save without an edit writes the same bytes.
     world.surface->Raise(Control::一级结果框, UiEvent::TextChanged);
     QCOMPARE(world.dir.Read("data/jg-1.txt"), bytes);
-    QVERIFY(world.Find<QPlainTextEdit>("一级结果框")->toPlainText().contains(U("香蕉")));
+    QVERIFY(ToQString(world.Find<EditBox>("一级结果框")->text()).contains(U("香蕉")));
   }
 
   void aTypedCharacterThatGbkCannotHoldIsSavedAsQuestionMark() {
     QtWindowWorld world;
-    auto* seeds = world.Find<QPlainTextEdit>("关键词编辑框");
+    auto* seeds = world.Find<EditBox>("关键词编辑框");
     seeds->setFocus();
-    seeds->moveCursor(QTextCursor::End);
+    QTest::keyClick(seeds, Qt::Key_End, Qt::ControlModifier);
     // Typed as an input method hands text over: a Thai letter, then a Chinese character.
     for (const QString& typed : {U("\u0E01"), U("中")}) {
       QInputMethodEvent input;
