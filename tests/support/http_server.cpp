@@ -172,6 +172,14 @@ void HttpServer::AcceptLoop() {
       close(connection);
       return;
     }
+    // A long run serves tens of thousands of connections: the threads that ended are joined as it goes.
+    for (std::thread::id id : finished_) {
+      auto worker = std::find_if(workers_.begin(), workers_.end(), [&](const std::thread& t) { return t.get_id() == id; });
+      if (worker == workers_.end()) continue;
+      worker->join();
+      workers_.erase(worker);
+    }
+    finished_.clear();
     connections_.push_back(connection);
     ++connectionCount_;
     workers_.emplace_back(&HttpServer::Serve, this, connection);
@@ -248,4 +256,5 @@ void HttpServer::Serve(int connection) {
   std::lock_guard lock(mutex_);
   connections_.erase(std::find(connections_.begin(), connections_.end(), connection));
   close(connection);
+  finished_.push_back(std::this_thread::get_id());
 }

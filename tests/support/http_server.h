@@ -74,6 +74,7 @@ class HttpServer {
   std::vector<std::string> requests_;
   std::vector<int> connections_;
   std::vector<std::thread> workers_;
+  std::vector<std::thread::id> finished_;  // workers that have ended and wait to be joined
   std::size_t connectionCount_ = 0;
   std::size_t holdUntilWaiting_ = 0;
   bool holding_ = false;
