@@ -9,9 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "storage/file_access.h"
@@ -22,13 +20,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// About 1 MB of numbered result lines, every line marked with `mark`.
-Text Version(char mark) {
-  Text text;
-  for (int line = 0; text.size() < (1 << 20); ++line) text += mark + std::to_string(line) + "\r\n";
-  return text;
-}
 
 int TemporaryFilesIn(const std::filesystem::path& directory) {
   int count = 0;
@@ -42,38 +33,29 @@ TEST(AtomicSave, AWriterKilledAtRandomMomentsNeverLeavesAPartialFile) {
   std::filesystem::create_directory(dir.path() / "data");
   const auto data = dir.path() / "data";
   const Text path = "data\\jg-1.txt";
-  const Text a = Version('a'), b = Version('b');
+  const Text a = NumberedLines('a'), b = NumberedLines('b');
 
   // The kills spread over a few saves' time, so they land before, inside and after the renames.
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(WriteWholeFile(path, a), WriteOutcome::Written);
-  const auto oneSave =
-      std::max(std::chrono::steady_clock::now() - start, std::chrono::steady_clock::duration(1ms));
-  std::mt19937 random(12345);
-  std::uniform_int_distribution<long long> delay(
-      0, 3 * std::chrono::duration_cast<std::chrono::microseconds>(oneSave).count());
-
+  const auto oneSave = TimeOf([&] { ASSERT_EQ(WriteWholeFile(path, a), WriteOutcome::Written); });
   constexpr int kKills = 50;
   int leftBehind = 0;
-  for (int kill = 0; kill < kKills; ++kill) {
-    {
-      ChildProcess writer([&](ChildProcess& self) {
+  KillAtRandomMoments(
+      kKills, 3 * oneSave, 12345,
+      [&](ChildProcess& self) {
         self.Signal();
         for (int round = 0;; ++round) WriteWholeFile(path, round % 2 == 0 ? b : a);
+      },
+      [&](int kill) {
+        const std::string content = dir.Read("data/jg-1.txt");
+        ASSERT_TRUE(content == a || content == b) << "kill " << kill << ": " << content.size() << " bytes";
+        // Only the writer just killed can have left a temporary file: each save removes older ones.
+        const int temporaries = TemporaryFilesIn(data);
+        ASSERT_LE(temporaries, 1) << "kill " << kill;
+        leftBehind += temporaries;
       });
-      ASSERT_TRUE(writer.Await());
-      std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-      writer.Kill();
-    }
-    const std::string content = dir.Read("data/jg-1.txt");
-    ASSERT_TRUE(content == a || content == b) << "kill " << kill << ": " << content.size() << " bytes";
-    // Only the writer just killed can have left a temporary file: each save removes older ones.
-    const int temporaries = TemporaryFilesIn(data);
-    ASSERT_LE(temporaries, 1) << "kill " << kill;
-    leftBehind += temporaries;
-  }
+  ASSERT_FALSE(HasFatalFailure());
   std::printf("%d kills, %d of them inside a save (one save: %lld us)\n", kKills, leftBehind,
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(oneSave).count()));
+              static_cast<long long>(oneSave.count()));
   // A kill between two saves proves nothing: some must have cut a save short.
   EXPECT_GT(leftBehind, 0);
 

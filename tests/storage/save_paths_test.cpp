@@ -15,9 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "storage/file_access.h"
@@ -219,13 +217,6 @@ TEST_F(SavePaths, AReadCutsBackWhatAnAppendCutShortHadAdded) {
   }
 }
 
-// About 1 MB of numbered lines, every line marked with `mark`.
-Text Version(char mark) {
-  Text text;
-  for (int line = 0; text.size() < (1 << 20); ++line) text += mark + std::to_string(line) + "\r\n";
-  return text;
-}
-
 // A writer of a hard-linked file killed at random moments: after each kill the next read gives the old
 // or the new content, whole, to every name of the file.
 TEST(InPlaceSave, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewContent) {
@@ -233,40 +224,31 @@ TEST(InPlaceSave, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewContent) {
   ScopedCurrentDirectory current(dir.path());
   std::filesystem::create_directory(dir.path() / "data");
   const Text path = "data\\jg-1.txt";
-  const Text a = Version('a'), b = Version('b');
+  const Text a = NumberedLines('a'), b = NumberedLines('b');
   ASSERT_EQ(WriteWholeFile(path, a), WriteOutcome::Written);
   std::filesystem::create_hard_link(dir.path() / "data" / "jg-1.txt", dir.path() / "backup.txt");
-
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(WriteWholeFile(path, b), WriteOutcome::Written);
-  const auto oneSave =
-      std::max(std::chrono::steady_clock::now() - start, std::chrono::steady_clock::duration(1ms));
-  std::mt19937 random(54321);
-  std::uniform_int_distribution<long long> delay(
-      0, 3 * std::chrono::duration_cast<std::chrono::microseconds>(oneSave).count());
+  const auto oneSave = TimeOf([&] { ASSERT_EQ(WriteWholeFile(path, b), WriteOutcome::Written); });
 
   constexpr int kKills = 100;
   int cutShort = 0;
   int old = 0;
   int fresh = 0;
-  for (int kill = 0; kill < kKills; ++kill) {
-    {
-      ChildProcess writer([&](ChildProcess& self) {
+  KillAtRandomMoments(
+      kKills, 3 * oneSave, 54321,
+      [&](ChildProcess& self) {
         self.Signal();
         for (int round = 0;; ++round) WriteWholeFile(path, round % 2 == 0 ? a : b);
+      },
+      [&](int kill) {
+        cutShort += dir.Exists("data/.jg-1.txt.rollback");
+        const Text read = ReadWholeFile(path);
+        CloseAllFiles();
+        ASSERT_TRUE(read == a || read == b) << "kill " << kill << ": " << read.size() << " bytes";
+        ASSERT_EQ(dir.Read("backup.txt"), read) << "kill " << kill;
+        ASSERT_FALSE(dir.Exists("data/.jg-1.txt.rollback")) << "kill " << kill;
+        (read == a ? old : fresh) += 1;
       });
-      ASSERT_TRUE(writer.Await());
-      std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-      writer.Kill();
-    }
-    cutShort += dir.Exists("data/.jg-1.txt.rollback");
-    const Text read = ReadWholeFile(path);
-    CloseAllFiles();
-    ASSERT_TRUE(read == a || read == b) << "kill " << kill << ": " << read.size() << " bytes";
-    ASSERT_EQ(dir.Read("backup.txt"), read) << "kill " << kill;
-    ASSERT_FALSE(dir.Exists("data/.jg-1.txt.rollback")) << "kill " << kill;
-    (read == a ? old : fresh) += 1;
-  }
+  ASSERT_FALSE(HasFatalFailure());
   std::printf("%d kills: %d inside an in-place write; the read gave %d times a, %d times b\n", kKills, cutShort,
               old, fresh);
   EXPECT_GT(cutShort, 0) << "no kill landed inside a write";
@@ -283,15 +265,13 @@ TEST(AppendSave, AWriterKilledAtRandomMomentsLeavesWholeBatches) {
   for (int line = 0; line < 2000; ++line) batch += "related keyword " + std::to_string(line) + "\r\n";
   Text list;
   for (int batches = 0; batches < 200; ++batches) list += batch;
-  std::mt19937 random(999);
-  std::uniform_int_distribution<int> delay(0, 40'000);
 
   constexpr int kKills = 100;
   int cutShort = 0;
-  for (int kill = 0; kill < kKills; ++kill) {
-    dir.Write("data/jg-1.txt", batch);
-    {
-      ChildProcess writer([&](ChildProcess& self) {
+  KillAtRandomMoments(
+      kKills, std::chrono::microseconds(40'000), 999,
+      [&](ChildProcess& self) {
+        dir.Write("data/jg-1.txt", batch);
         ReadWholeFile(path);  // what the load of the box does
         CloseAllFiles();
         self.Signal();
@@ -299,18 +279,16 @@ TEST(AppendSave, AWriterKilledAtRandomMomentsLeavesWholeBatches) {
           WriteWholeFile(path, std::string_view(list).substr(0, size));
         }
         self.Await(std::chrono::seconds(60));
+      },
+      [&](int kill) {
+        cutShort += dir.Exists("data/.jg-1.txt.appending");
+        const Text read = ReadWholeFile(path);
+        CloseAllFiles();
+        ASSERT_EQ(read.size() % batch.size(), 0u) << "kill " << kill << ": " << read.size() << " bytes";
+        ASSERT_EQ(read, list.substr(0, read.size())) << "kill " << kill;
+        ASSERT_FALSE(dir.Exists("data/.jg-1.txt.appending")) << "kill " << kill;
       });
-      ASSERT_TRUE(writer.Await());
-      std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-      writer.Kill();
-    }
-    cutShort += dir.Exists("data/.jg-1.txt.appending");
-    const Text read = ReadWholeFile(path);
-    CloseAllFiles();
-    ASSERT_EQ(read.size() % batch.size(), 0u) << "kill " << kill << ": " << read.size() << " bytes";
-    ASSERT_EQ(read, list.substr(0, read.size())) << "kill " << kill;
-    ASSERT_FALSE(dir.Exists("data/.jg-1.txt.appending")) << "kill " << kill;
-  }
+  ASSERT_FALSE(HasFatalFailure());
   std::printf("%d kills, %d of them inside an append\n", kKills, cutShort);
   EXPECT_GT(cutShort, 0) << "no kill landed inside an append";
 }

@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <signal.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <random>
+#include <thread>
 
 #include "storage/app_state.h"
 #include "storage/category_files.h"
@@ -73,4 +77,34 @@ std::vector<std::string> NamesIn(const std::filesystem::path& directory) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+Text NumberedLines(char mark) {
+  Text text;
+  for (int line = 0; text.size() < (1 << 20); ++line) text += mark + std::to_string(line) + "\r\n";
+  return text;
+}
+
+std::chrono::microseconds TimeOf(const std::function<void()>& save) {
+  const auto start = std::chrono::steady_clock::now();
+  save();
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  return std::max(took, std::chrono::microseconds(1000));
+}
+
+void KillAtRandomMoments(int kills, std::chrono::microseconds longest, unsigned seed,
+                         const std::function<void(ChildProcess&)>& writer,
+                         const std::function<void(int kill)>& afterKill) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<long long> delay(0, longest.count());
+  for (int kill = 0; kill < kills; ++kill) {
+    {
+      ChildProcess child(writer);
+      ASSERT_TRUE(child.Await()) << "kill " << kill << ": the writer did not start";
+      std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+      child.Kill();
+    }
+    afterKill(kill);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }

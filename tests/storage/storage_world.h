@@ -5,13 +5,15 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/child_process.h"
 #include "tests/support/memory_surface.h"
+#include "tests/support/temp_dir.h"
 
 // The handlers of the seed box, the result box and the two combo boxes.
 void DispatchStorageEvent(Control control, UiEvent event);
@@ -61,6 +63,19 @@ class FileSizeLimit {
   rlim_t previous_;
   void (*previousHandler_)(int);
 };
+
+// About 1 MB of numbered result lines, every line marked with `mark`.
+Text NumberedLines(char mark);
+
+// How long `save` takes, at least a millisecond.
+std::chrono::microseconds TimeOf(const std::function<void()>& save);
+
+// Kills a writer at random moments, `kills` times: each time a child runs `writer` (which signals once it
+// is ready, then writes until it is killed) and is killed after a random time below `longest`; then
+// `afterKill(kill)` looks at what it left. Stops at the first fatal failure.
+void KillAtRandomMoments(int kills, std::chrono::microseconds longest, unsigned seed,
+                         const std::function<void(ChildProcess&)>& writer,
+                         const std::function<void(int kill)>& afterKill);
 
 // The names in `directory`, sorted; hidden ones included.
 std::vector<std::string> NamesIn(const std::filesystem::path& directory);
