@@ -136,18 +136,20 @@ std::string NativePath(const Text& path) {
 Text ReadWholeFile(const Text& path) {
   if (path.empty()) return {};
   const std::string native = NativePath(path);
-  RepairCutShortSave(ResolveLink(native));
+  const std::optional<std::string> lastWhole = RepairCutShortSave(ResolveLink(native));
   struct stat file;
   const int fd = OpenHeld(native, file);
   if (fd < 0) return {};
-  const std::string bytes = ReadAll(fd);
+  // A file whose cut-short save could not be undone yet stands for its last whole content: that is what
+  // the box shows, and its next save writes the whole of it.
+  const std::string bytes = lastWhole ? *lastWhole : ReadAll(fd);
   {
     std::lock_guard lock(heldMutex);
     heldFiles.push_back({fd, file.st_dev, file.st_ino});
   }
   const std::size_t length = TextLength(bytes);
   // A file that is all text is what its box will hold: the box's next save may only add to it.
-  if (length == bytes.size()) RememberContent(ResolveLink(native), file, bytes);
+  if (!lastWhole && length == bytes.size()) RememberContent(ResolveLink(native), file, bytes);
   return BytesToText(std::string_view(bytes).substr(0, length));
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -140,13 +141,15 @@ void SyncDirectory(const SplitPath& target) {
   close(fd);
 }
 
-// A rollback copy of `old`, complete and synced before it takes its name, so that a copy under that
-// name is always whole. False when the directory does not let one be created.
-bool PutRollback(const SplitPath& target, std::string_view old) {
+// A rollback copy of `old`, the content of a file of mode `mode`, complete and synced before it takes
+// its name, so that a copy under that name is always whole. False when the directory does not let one
+// be created.
+bool PutRollback(const SplitPath& target, mode_t mode, std::string_view old) {
   std::string temporary;
   const int fd = CreateTemporary(target, temporary);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, old) && fdatasync(fd) == 0;
+  // No more readable than the file it stands for; its owner must be able to read it back.
+  bool ok = fchmod(fd, (mode & 0777) | 0600) == 0 && WriteAll(fd, old) && fdatasync(fd) == 0;
   ok = close(fd) == 0 && ok;
   ok = ok && rename(temporary.c_str(), RollbackPath(target).c_str()) == 0;
   if (!ok) {
@@ -184,8 +187,9 @@ SaveOutcome ReplaceByRename(const SplitPath& target, const std::string& native, 
     unlink(temporary.c_str());
     return SaveOutcome::Failed;
   }
-  // A rollback copy left by an in-place write that was cut short is older than what now stands.
+  // The marks of a save that was cut short belong to an older content than what now stands.
   unlink(RollbackPath(target).c_str());
+  unlink(AppendingPath(target).c_str());
   return SaveOutcome::Saved;
 }
 
@@ -200,11 +204,13 @@ bool WriteInPlace(const SplitPath& target, int fd, std::string_view content) {
     close(copy);
     if (!protectedByCopy) return false;
   } else {
-    if (!ReadAllFrom(fd, old)) return false;
-    protectedByCopy = PutRollback(target, old);
+    struct stat file;
+    if (fstat(fd, &file) != 0 || !ReadAllFrom(fd, old)) return false;
+    protectedByCopy = PutRollback(target, file.st_mode, old);
   }
   if (Overwrite(fd, content)) {
     if (protectedByCopy) unlink(rollback.c_str());
+    unlink(AppendingPath(target).c_str());
     return true;
   }
   // The truncation freed the old content's room, so it fits again; the copy, if any, stays until that
@@ -245,10 +251,11 @@ bool ParseAppendingMarker(const std::string& text, ino_t& inode, off_t& size) {
   return true;
 }
 
-// Cuts back the file that an append left longer than its marker says, and removes the marker.
-void CutBackAppend(const std::string& native, const std::string& marker) {
+// Cuts back the file that an append left longer than its marker says, and removes the marker. When the
+// file cannot be cut back, answers what it held before the append.
+std::optional<std::string> CutBackAppend(const std::string& native, const std::string& marker) {
   const int copy = open(marker.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (copy < 0) return;
+  if (copy < 0) return std::nullopt;
   std::string text;
   const bool read = ReadAllFrom(copy, text);
   close(copy);
@@ -256,22 +263,36 @@ void CutBackAppend(const std::string& native, const std::string& marker) {
   off_t size = 0;
   if (read && ParseAppendingMarker(text, inode, size)) {
     const int fd = open(native.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return;
+    if (fd < 0) return std::nullopt;
     struct stat file;
     const bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &file) == 0;
     // A file replaced since (another inode) or shorter than the mark is not the one that was appended to.
-    const bool cut = locked && (file.st_ino != inode || file.st_size <= size ||
-                                (ftruncate(fd, size) == 0 && fdatasync(fd) == 0));
+    const bool appendedTo = locked && file.st_ino == inode && file.st_size > size;
+    if (appendedTo && !(ftruncate(fd, size) == 0 && fdatasync(fd) == 0)) {
+      std::string before;
+      const bool whole = ReadAllFrom(fd, before) && before.size() >= static_cast<std::size_t>(size);
+      close(fd);
+      if (!whole) return std::nullopt;
+      before.resize(static_cast<std::size_t>(size));
+      return before;
+    }
     close(fd);
-    if (!cut) return;
+    if (!locked) return std::nullopt;
   }
   unlink(marker.c_str());
+  return std::nullopt;
+}
+
+bool Exists(const std::string& path) {
+  return access(path.c_str(), F_OK) == 0;
 }
 
 }  // namespace
 
 SaveOutcome AppendInPlace(const SplitPath& target, int fd, const struct stat& existing, std::string_view tail) {
+  // A save that was cut short and not yet undone: only a save of the whole content mends the file.
   const std::string marker = AppendingPath(target);
+  if (Exists(marker) || Exists(RollbackPath(target))) return SaveOutcome::CannotServe;
   const int note = open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
   if (note < 0) return SaveOutcome::CannotServe;
   bool noted = WriteAll(note, AppendingMarker(existing)) && fdatasync(note) == 0;
@@ -286,23 +307,26 @@ SaveOutcome AppendInPlace(const SplitPath& target, int fd, const struct stat& ex
   return ok ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
-void RepairCutShortSave(const std::string& native) {
+std::optional<std::string> RepairCutShortSave(const std::string& native) {
   const SplitPath target = Split(native);
-  CutBackAppend(native, AppendingPath(target));
+  if (std::optional<std::string> before = CutBackAppend(native, AppendingPath(target))) return before;
   const std::string rollback = RollbackPath(target);
   const int copy = open(rollback.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (copy < 0) return;
+  if (copy < 0) return std::nullopt;
   std::string old;
   const bool read = ReadAllFrom(copy, old);
   close(copy);
+  if (!read) return std::nullopt;
   const int fd = open(native.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (!read || fd < 0) {
-    if (fd >= 0) close(fd);
-    return;
-  }
   // Another copy that writes the file holds this lock; the copy then belongs to its write.
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && Overwrite(fd, old)) unlink(rollback.c_str());
-  close(fd);
+  if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && Overwrite(fd, old)) {
+    unlink(rollback.c_str());
+    close(fd);
+    return std::nullopt;
+  }
+  if (fd >= 0) close(fd);
+  // Not put back (a full disk): the copy stays, and what it holds is what the file stands for.
+  return old;
 }
 
 void RemoveLeftovers(const SplitPath& target) {

@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,8 +53,9 @@ bool CreateByRename(const SplitPath& target, const std::string& native, std::str
 
 // Undoes a save of the file that was cut short, when its marker stands beside it: puts back the old
 // content from a rollback copy, or cuts an append back; then removes the marker. Nothing happens when
-// there is none.
-void RepairCutShortSave(const std::string& native);
+// there is none. When the file cannot be mended now (a full disk), the marker stays and the answer is
+// the file's last whole content, which a read must give instead of what the file holds.
+std::optional<std::string> RepairCutShortSave(const std::string& native);
 
 // Removes the hidden files of writers killed before their rename. Call it while holding the target's
 // exclusive lock: no writer of any copy is between its own create and rename then.

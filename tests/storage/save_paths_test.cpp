@@ -217,6 +217,37 @@ TEST_F(SavePaths, AReadCutsBackWhatAnAppendCutShortHadAdded) {
   }
 }
 
+// A cut-short save that a read cannot undo yet (the disk is full) leaves its marker, and the file reads as
+// its last whole content; the next save writes the whole of it, and no later read goes back behind it.
+TEST_F(SavePaths, AFileThatCannotBeMendedYetReadsAsItsLastWholeContent) {
+  const Text old(1000, 'o');
+  dir.Write("data/f.txt", "the first half of a n");
+  dir.Write("data/.f.txt.rollback", old);
+  Text read;
+  {
+    FileSizeLimit fullDisk(100);
+    read = ReadWholeFile(path);
+    CloseAllFiles();
+  }
+  EXPECT_EQ(read, old);
+  EXPECT_TRUE(dir.Exists("data/.f.txt.rollback"));
+  EXPECT_EQ(WriteWholeFile(path, old + "new keyword\r\n"), WriteOutcome::Written);
+  EXPECT_EQ(ReadWholeFile(path), old + "new keyword\r\n");
+  CloseAllFiles();
+  EXPECT_EQ(NamesIn(Data()), std::vector<std::string>{"f.txt"});
+}
+
+// A whole save in place leaves no marker of an older append behind to cut the new content back.
+TEST_F(SavePaths, AWholeSaveTakesTheMarkOfAnOlderAppendAway) {
+  dir.Write("data/f.txt", "k1\r\n");
+  std::filesystem::create_hard_link(File(), dir.path() / "backup.txt");
+  dir.Write("data/.f.txt.appending", std::to_string(Inode()) + " 4\n");
+  EXPECT_EQ(WriteWholeFile(path, "k1\r\nk2\r\nk3\r\n"), WriteOutcome::Written);
+  EXPECT_EQ(ReadWholeFile(path), "k1\r\nk2\r\nk3\r\n");
+  CloseAllFiles();
+  EXPECT_EQ(NamesIn(Data()), std::vector<std::string>{"f.txt"});
+}
+
 // A writer of a hard-linked file killed at random moments: after each kill the next read gives the old
 // or the new content, whole, to every name of the file.
 TEST(InPlaceSave, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewContent) {
