@@ -1,6 +1,7 @@
 #include "refine/purify_results.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -41,8 +42,12 @@ void PurifyResults() {
             " 个，");
   const RefinedOutput output = KeptLines(seeds, results);
   results = {};
-  const std::int32_t remaining = PutOutputInPlaceOf(resultText, output);
-  AppendStatus(" 提纯完成，现在还有 " + FormatInteger(remaining) + " 个结果关键词！");
+  const std::optional<std::int32_t> remaining = PutOutputInPlaceOf(resultText, output);
+  if (!remaining) {
+    ReportBoxChangedMeanwhile();
+    return;
+  }
+  AppendStatus(" 提纯完成，现在还有 " + FormatInteger(*remaining) + " 个结果关键词！");
 }
 
 Text PurifiedText(const Text& seedText, const Text& resultText) {

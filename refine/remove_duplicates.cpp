@@ -1,6 +1,7 @@
 #include "refine/remove_duplicates.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -40,8 +41,12 @@ void RemoveDuplicates() {
             "行 关键词进行去重复操作，");
   const RefinedOutput output = SurvivingLines(lines);
   lines = {};
-  const std::int32_t remaining = PutOutputInPlaceOf(resultText, output);
-  AppendStatus(" 去重复完成，现在还有 " + FormatInteger(remaining) + " 个结果关键词！");
+  const std::optional<std::int32_t> remaining = PutOutputInPlaceOf(resultText, output);
+  if (!remaining) {
+    ReportBoxChangedMeanwhile();
+    return;
+  }
+  AppendStatus(" 去重复完成，现在还有 " + FormatInteger(*remaining) + " 个结果关键词！");
 }
 
 Text DeduplicatedText(const Text& resultText) {

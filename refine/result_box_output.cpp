@@ -20,13 +20,17 @@ RefinedOutput JoinKeptLines(const std::vector<std::string_view>& lines, const st
   return output;
 }
 
-std::int32_t PutOutputInPlaceOf(const Text& snapshot, const RefinedOutput& output) {
-  std::int32_t lines = 0;
+std::optional<std::int32_t> PutOutputInPlaceOf(const Text& snapshot, const RefinedOutput& output) {
+  std::optional<std::int32_t> lines;
   RunAsOneStep([&] {
     Text added;
+    bool unchanged = false;
     ReadControlText(Control::一级结果框, [&](std::string_view now) {
-      added = now.starts_with(snapshot) ? now.substr(snapshot.size()) : now;
+      unchanged = now.starts_with(snapshot);
+      if (unchanged) added = now.substr(snapshot.size());
     });
+    // Putting the output after an edited or another list would double the list or mix two categories.
+    if (!unchanged) return;
     if (added.empty()) {
       SetControlText(Control::一级结果框, output.text);
       lines = output.lines;
@@ -37,4 +41,8 @@ std::int32_t PutOutputInPlaceOf(const Text& snapshot, const RefinedOutput& outpu
     SetControlText(Control::一级结果框, added);
   });
   return lines;
+}
+
+void ReportBoxChangedMeanwhile() {
+  AppendStatus(" 处理期间结果框被改动了，这次的结果没有放进结果框！");
 }

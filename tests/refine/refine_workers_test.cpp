@@ -128,9 +128,10 @@ TEST(PurifyResults, LeavesTheBoxFileAndStatusOfTheStraightforwardRun) {
 }
 
 // What another writer does while a run is under way stays: text appended after the run read the box
-// lands in front of the output (as it lands in the emptied box of the straightforward run), and a box
-// replaced meanwhile (a category switch) keeps its text with the output after it. The end count counts
-// the box as it then is.
+// (a running crawl) lands in front of the output, as it lands in the emptied box of the straightforward
+// run, and the end count counts the box as it then is. A box that the user edited meanwhile, or that
+// another category's list replaced, is left as it is, and the end of the status line says so: putting the
+// output after it would double the list or mix two categories.
 TEST(RemoveDuplicates, KeepsWhatOthersWroteDuringTheRun) {
   auto appendOnceEmptied = [] {
     return [done = false]() mutable {
@@ -151,13 +152,23 @@ TEST(RemoveDuplicates, KeepsWhatOthersWroteDuringTheRun) {
   EXPECT_EQ(reference.box, got.box);
   EXPECT_EQ(reference.statusLog, got.statusLog);
 
-  Window switched;
-  got = switched.Run(RemoveDuplicates, "", "a\r\na\r\nb",
-                     [] { SetControlText(Control::一级结果框, "other category"); });
-  EXPECT_EQ(got.box, "other categorya\r\nb\r\n");
-  EXPECT_EQ(got.file, got.box);
-  EXPECT_EQ(got.statusLog.back(),
-            Gbk("  现在开始对 3行 关键词进行去重复操作， 去重复完成，现在还有 2 个结果关键词！"));
+  const struct {
+    const char* what;
+    std::function<void()> meanwhile;
+    Text box;
+  } changes[] = {
+      {"the user deleted a line", [] { SetControlText(Control::一级结果框, "a\r\nb"); }, "a\r\nb"},
+      {"another category was loaded", [] { SetControlText(Control::一级结果框, "other\r\n"); }, "other\r\n"},
+  };
+  for (const auto& change : changes) {
+    Window window;
+    got = window.Run(RemoveDuplicates, "", "a\r\na\r\nb", change.meanwhile);
+    EXPECT_EQ(got.box, change.box) << change.what;
+    EXPECT_EQ(got.file, change.box) << change.what;
+    EXPECT_EQ(got.statusLog.back(), Gbk("  现在开始对 3行 关键词进行去重复操作， 处理期间结果框被改动了，"
+                                        "这次的结果没有放进结果框！"))
+        << change.what;
+  }
 }
 
 // The seeds are read once at the start: a seed box changed during the run does not change the run.
