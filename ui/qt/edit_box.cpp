@@ -137,13 +137,29 @@ void EditBox::Apply(std::size_t from, std::size_t to, std::string_view inserted)
   UpdateScrollBar();
 }
 
+std::size_t EditBox::CaretPlace(std::size_t position) const {
+  position = std::min(position, text_.size());
+  const std::size_t line = text_.LineOf(position);
+  // Between the CR and the LF of a line break that an edit has just joined: the end of the line.
+  if (position > text_.LineEnd(line)) return text_.LineEnd(line);
+  return PositionAt(line, IndexIn(Shown(line), line, position));
+}
+
+void EditBox::PlaceCaret(std::size_t anchor, std::size_t caret) {
+  anchor_ = CaretPlace(anchor);
+  caret_ = CaretPlace(caret);
+}
+
 void EditBox::UserReplace(std::size_t from, std::size_t to, std::string_view inserted) {
+  if (to < from) std::swap(from, to);
   if (from == to && inserted.empty()) return;
   edits_.resize(editsDone_);
   edits_.push_back({from, text_.bytes().substr(from, to - from), Text(inserted)});
   ++editsDone_;
   Apply(from, to, inserted);
-  caret_ = anchor_ = from + inserted.size();
+  // An edit can join the bytes around it into another character or a line break, so the caret goes to
+  // where a character begins.
+  PlaceCaret(from + inserted.size(), from + inserted.size());
   wantedX_ = -1;
   EnsureCaretVisible();
   RestartBlink();
@@ -158,8 +174,7 @@ void EditBox::undo() {
   if (editsDone_ == 0) return;
   const Edit& edit = edits_[--editsDone_];
   Apply(edit.position, edit.position + edit.inserted.size(), edit.removed);
-  anchor_ = edit.position;
-  caret_ = edit.position + edit.removed.size();
+  PlaceCaret(edit.position, edit.position + edit.removed.size());
   EnsureCaretVisible();
   emit textChanged();
 }
@@ -168,7 +183,7 @@ void EditBox::redo() {
   if (editsDone_ == edits_.size()) return;
   const Edit& edit = edits_[editsDone_++];
   Apply(edit.position, edit.position + edit.removed.size(), edit.inserted);
-  caret_ = anchor_ = edit.position + edit.inserted.size();
+  PlaceCaret(edit.position + edit.inserted.size(), edit.position + edit.inserted.size());
   EnsureCaretVisible();
   emit textChanged();
 }

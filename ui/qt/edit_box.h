@@ -137,6 +137,10 @@ class EditBox final : public QAbstractScrollArea {
   // one textChanged. Nothing happens when nothing would change.
   void UserReplace(std::size_t from, std::size_t to, std::string_view inserted);
   void ReplaceSelection(const QString& typed);
+  // The place nearest `position` at or after it where the caret may stand: where a character begins, or
+  // the end of a line, never between the CR and the LF of a line break.
+  std::size_t CaretPlace(std::size_t position) const;
+  void PlaceCaret(std::size_t anchor, std::size_t caret);
   void Apply(std::size_t from, std::size_t to, std::string_view inserted);
   void SelectWordAt(std::size_t position);
   QString Selected() const;

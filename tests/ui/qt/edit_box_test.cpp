@@ -209,6 +209,25 @@ class EditBoxTest : public QObject {
     QCOMPARE(world.dir.Read("data/zz-1.txt"), expected);
   }
 
+  // A file with lone CRs and LFs: an edit that joins them into a line break leaves the caret at the end
+  // of the line, never between the CR and the LF, so the next key deletes one character.
+  void anEditThatJoinsALineBreakLeavesTheCaretWhereACharacterBegins() {
+    LoneBox lone;
+    lone.box.SetText("x\ry\nz\r\nmore\r\n");
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&lone.box, Qt::Key_Right);
+    QSignalSpy changed(&lone.box, &EditBox::textChanged);
+    QTest::keyClick(&lone.box, Qt::Key_Backspace);
+    QCOMPARE(lone.box.text(), Text("x\r\nz\r\nmore\r\n"));
+    QCOMPARE(lone.box.caretPosition(), std::size_t{1});
+    QTest::keyClick(&lone.box, Qt::Key_Delete);
+    QCOMPARE(lone.box.text(), Text("xz\r\nmore\r\n"));
+    QCOMPARE(changed.count(), 2);
+    lone.box.undo();
+    lone.box.undo();
+    QCOMPARE(lone.box.text(), Text("x\ry\nz\r\nmore\r\n"));
+    lone.box.repaint();
+  }
+
   void anAppendBringsTheViewAndTheCaretToTheEnd() {
     LoneBox lone;
     EditBox& box = lone.box;
