@@ -56,6 +56,13 @@ void InitialisePaths() {
   state.resultFilePath = state.workingDirectory + "\\data\\jg-1.txt";
 }
 
+int CurrentCategory() {
+  // The paths are the only record of the current category: "...jg-N.txt".
+  const Text& path = State().resultFilePath;
+  const std::size_t number = path.rfind("jg-");
+  return number == Text::npos ? 1 : ParseInteger(std::string_view(path).substr(number + 3));
+}
+
 void SelectCategory(int number) {
   AppState& state = State();
   state.seedFilePath = SeedFileOf(number);

@@ -10,6 +10,9 @@ void InitialisePaths();
 // Makes category `number` (1 to 20) current and loads its two files into the boxes.
 void SelectCategory(int number);
 
+// The number of the current category, read from its result file's path.
+int CurrentCategory();
+
 // Loads the current category's seed and result files into the two boxes. An existing file is never
 // rewritten by the load (it is held while its box is set); a missing one is created empty.
 void LoadCategoryTexts();

@@ -43,7 +43,7 @@ void SetConfigurationWindowOpener(std::function<void()> open) {
 
 void DispatchEvent(Control control, UiEvent event) {
   if (int number = CategoryNumber(control); number != 0) {
-    if (event == UiEvent::Clicked) SelectCategory(number);
+    if (event == UiEvent::Clicked && ConfirmLeavingCategory()) SelectCategory(number);
     return;
   }
   switch (control) {

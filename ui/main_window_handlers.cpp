@@ -77,18 +77,40 @@ bool HoldsText(Control box) {
 
 }  // namespace
 
-bool ConfirmCloseMainWindow() {
+namespace {
+
+// Saves a box whose file does not hold it once more; what is still unsaved and holds text, to name in
+// a question, or the empty text when nothing would be lost.
+Text WhatWouldBeLost() {
   AppState& state = State();
   if (state.seedUnsaved) SaveSeedText();
   if (state.resultUnsaved) SaveResultText();
   const bool seedsLost = state.seedUnsaved && HoldsText(Control::关键词编辑框);
   const bool resultsLost = state.resultUnsaved && HoldsText(Control::一级结果框);
-  if (!seedsLost && !resultsLost) return true;
-  const Text what = seedsLost && resultsLost ? "种子关键词和括展关键词" : seedsLost ? "种子关键词" : "括展关键词";
-  const Text text = what +
-                    " 还没有保存到文件中（磁盘已满或没有写入权限），刚才又试了一次，还是没有保存成功。\r\n\r\n"
-                    "现在关闭软件的话，这些内容将会丢失！\r\n\r\n确定要关闭吗？";
-  return ShowMessage(text, kButtonsYesNo, "关键词没有保存！") == kAnswerYes;
+  if (seedsLost && resultsLost) return "种子关键词和括展关键词";
+  if (seedsLost) return "种子关键词";
+  return resultsLost ? "括展关键词" : "";
+}
+
+Text LossQuestion(const Text& what, const Text& doing) {
+  return what + " 还没有保存到文件中（磁盘已满或没有写入权限），刚才又试了一次，还是没有保存成功。\r\n\r\n现在" +
+         doing + "的话，这些内容将会丢失！\r\n\r\n确定要" + doing + "吗？";
+}
+
+}  // namespace
+
+bool ConfirmCloseMainWindow() {
+  const Text lost = WhatWouldBeLost();
+  if (lost.empty()) return true;
+  return ShowMessage(LossQuestion(lost, "关闭软件"), kButtonsYesNo, "关键词没有保存！") == kAnswerYes;
+}
+
+bool ConfirmLeavingCategory() {
+  const Text lost = WhatWouldBeLost();
+  if (lost.empty() || ShowMessage(LossQuestion(lost, "切换分类"), kButtonsYesNo, "关键词没有保存！") == kAnswerYes)
+    return true;
+  CheckControl(CategoryButton(CurrentCategory()));
+  return false;
 }
 
 void ReportDataDirectoryInUse() {

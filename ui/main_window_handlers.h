@@ -18,6 +18,11 @@ void ShowBoxHint(Control box);
 // the only question on closing.
 bool ConfirmCloseMainWindow();
 
+// A category button was clicked; true to load that category. A box whose file does not hold it is saved
+// once more; when that fails too and the box holds text, the user is asked whether to leave it and lose
+// it; on No the current category's button is selected again.
+bool ConfirmLeavingCategory();
+
 // A second start in a start-up directory whose data directory a running copy holds: tells the user.
 void ReportDataDirectoryInUse();
 

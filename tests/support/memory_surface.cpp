@@ -140,6 +140,16 @@ void MemorySurface::AppendControlText(Control control, const Text& text) {
   });
 }
 
+void MemorySurface::CheckControl(Control control) {
+  Execute([&] { checked_ = control; });
+}
+
+std::optional<Control> MemorySurface::Checked() {
+  std::optional<Control> checked;
+  Execute([&] { checked = checked_; });
+  return checked;
+}
+
 void MemorySurface::SetControlCaption(Control control, const Text& text) {
   Execute([&] { texts_[control] = text; });
 }

@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,7 @@ class MemorySurface final : public Surface {
   void SetControlText(Control control, const Text& text) override;
   void AppendControlText(Control control, const Text& text) override;
   void SetControlCaption(Control control, const Text& text) override;
+  void CheckControl(Control control) override;
   Text GetSelectedText(Control control) override;
   int ShowMessage(const Text& text, int buttonSet, const Text& title) override;
   void MarkControl(Control control, const Text& mark) override;
@@ -64,6 +66,8 @@ class MemorySurface final : public Surface {
   bool WaitForMessages(std::size_t count, std::chrono::milliseconds timeout);
   // How many text-changed events a control has raised.
   int TextChangedCount(Control control);
+  // The radio button that CheckControl selected last, if any.
+  std::optional<Control> Checked();
   // The mark that a box shows now; the empty text when it shows none.
   Text Mark(Control control);
   // The tips attached so far, in order.
@@ -108,6 +112,7 @@ class MemorySurface final : public Surface {
   std::map<Control, Text> selections_;
   std::map<Control, int> changeCounts_;
   std::map<Control, Text> marks_;
+  std::optional<Control> checked_;
   std::vector<std::pair<Control, Text>> tooltips_;
   std::function<void()> beforeNextStep_;
 

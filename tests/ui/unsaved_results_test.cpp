@@ -1,6 +1,6 @@
 // Results that a full disk keeps out of the result file are never lost silently: the box carries a
-// mark, the crawl's completion says so, and closing asks; once there is room again, closing saves and
-// asks nothing.
+// mark, the crawl's completion says so, and a category switch and closing ask; once there is room again,
+// closing saves and asks nothing.
 
 #include <sys/mount.h>
 
@@ -96,11 +96,19 @@ TEST(UnsavedResults, AFullDiskIsToldAtTheCrawlsEndAndOnClosing) {
   EXPECT_EQ(done.title, Gbk("当前抓取工作完成"));
   EXPECT_NE(done.text.find(Gbk("有抓取结果没能保存到文件中")), Text::npos);
 
+  // A category click tries once more, fails and asks; the in-memory user answers No: the category and
+  // its boxes stay, and its button is selected again.
+  surface.Raise(CategoryButton(2), UiEvent::Clicked);
+  ASSERT_EQ(surface.Messages().size(), 2u);
+  EXPECT_EQ(surface.Messages().back().title, Gbk("关键词没有保存！"));
+  EXPECT_EQ(surface.Peek(Control::一级结果框), box);
+  EXPECT_EQ(surface.Checked(), CategoryButton(1));
+
   // Closing tries once more, fails and asks; the in-memory user answers No, the window stays.
   bool closes = true;
   surface.Run([&] { closes = ConfirmCloseMainWindow(); });
   EXPECT_FALSE(closes);
-  ASSERT_EQ(surface.Messages().size(), 2u);
+  ASSERT_EQ(surface.Messages().size(), 3u);
   EXPECT_EQ(surface.Messages().back().title, Gbk("关键词没有保存！"));
   EXPECT_EQ(surface.Messages().back().buttonSet, kButtonsYesNo);
 
@@ -108,7 +116,7 @@ TEST(UnsavedResults, AFullDiskIsToldAtTheCrawlsEndAndOnClosing) {
   std::filesystem::remove(dir.path() / "data" / "filler");
   surface.Run([&] { closes = ConfirmCloseMainWindow(); });
   EXPECT_TRUE(closes);
-  EXPECT_EQ(surface.Messages().size(), 2u);
+  EXPECT_EQ(surface.Messages().size(), 3u);
   EXPECT_EQ(dir.Read("data/jg-1.txt"), box);
   EXPECT_EQ(surface.Mark(Control::一级结果框), "");
   surface.Run(CloseAllFiles);

@@ -184,6 +184,12 @@ void QtSurface::AppendControlText(Control control, const Text& text) {
   });
 }
 
+void QtSurface::CheckControl(Control control) {
+  Execute([&] {
+    if (auto* button = qobject_cast<QRadioButton*>(Widget(control))) button->setChecked(true);
+  });
+}
+
 void QtSurface::SetControlCaption(Control control, const Text& text) {
   Execute([&] {
     if (auto* button = qobject_cast<QRadioButton*>(Widget(control))) button->setText(ToQString(text));

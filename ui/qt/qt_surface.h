@@ -35,6 +35,7 @@ class QtSurface final : public QObject, public Surface {
   void SetControlText(Control control, const Text& text) override;
   void AppendControlText(Control control, const Text& text) override;
   void SetControlCaption(Control control, const Text& text) override;
+  void CheckControl(Control control) override;
   Text GetSelectedText(Control control) override;
   int ShowMessage(const Text& text, int buttonSet, const Text& title) override;
   void MarkControl(Control control, const Text& mark) override;

@@ -93,6 +93,9 @@ void AppendControlText(Control control, const Text& text) {
 void SetControlCaption(Control control, const Text& text) {
   if (Call call; call) call->SetControlCaption(control, text);
 }
+void CheckControl(Control control) {
+  if (Call call; call) call->CheckControl(control);
+}
 Text GetSelectedText(Control control) {
   Call call;
   return call ? call->GetSelectedText(control) : Text();

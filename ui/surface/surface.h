@@ -55,6 +55,8 @@ class Surface {
   virtual void AppendControlText(Control control, const Text& text) = 0;
   // Replaces the caption of a radio button; its selection stays.
   virtual void SetControlCaption(Control control, const Text& text) = 0;
+  // Selects a radio button, clearing the others of its group; raises nothing.
+  virtual void CheckControl(Control control) = 0;
   // The highlighted part of a combo box's field, or the empty text.
   virtual Text GetSelectedText(Control control) = 0;
   // A modal message box with a title and a button set; answers which button closed it.
@@ -88,6 +90,7 @@ void RunAsOneStep(const std::function<void()>& work);
 void SetControlText(Control control, const Text& text);
 void AppendControlText(Control control, const Text& text);
 void SetControlCaption(Control control, const Text& text);
+void CheckControl(Control control);
 Text GetSelectedText(Control control);
 int ShowMessage(const Text& text, int buttonSet, const Text& title);
 void MarkControl(Control control, const Text& mark);

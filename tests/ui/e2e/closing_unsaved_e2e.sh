@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Closing with a result box whose file does not hold it, in the real window, on a data directory that
 # is a small file system of its own (a tmpfs the test mounts; it says so and passes when it may not):
-#  1. The disk is full, the user types into the result box: Esc saves once more, fails, and asks; No
-#     keeps the program running.
+#  1. The disk is full, the user types into the result box: a click on 分类2 saves once more, fails, and
+#     asks; No keeps category 1. Esc saves once more, fails, and asks; No keeps the program running.
 #  2. With room again, Esc saves and ends the program with code 0 without a question; the file holds
 #     what was typed.
 #  3. Full again: the question answered Yes ends the program with code 0; the file keeps its last save.
@@ -38,6 +38,10 @@ start_program "$start"
 wait_for_main_window
 fill_disk
 type_into_results "abc"
+click_at "$main_window" "${category2[@]}"
+question=$(wait_for_window "关键词没有保存！" 10) || fail "switching the category with unsaved results asked nothing"
+press_key "$question" n
+wait_for_window_gone "$question" || fail "the question did not close"
 press_key "$main_window" Escape
 question=$(wait_for_window "关键词没有保存！" 10) || fail "closing with unsaved results asked nothing"
 press_key "$question" n
