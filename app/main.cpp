@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "storage/app_state.h"
+#include "seam/app_state.h"
 #include "storage/running_copy.h"
 #include "ui/event_table.h"
 #include "ui/main_window_handlers.h"
-#include "ui/qt/main_window.h"
-#include "ui/qt/qt_surface.h"
-#include "ui/qt/running_copies.h"
-#include "ui/surface/workers.h"
+#include "qt/main_window.h"
+#include "qt/qt_surface.h"
+#include "qt/running_copies.h"
+#include "seam/workers.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/app_state.h"
+#include "seam/app_state.h"
 #include "storage/category_files.h"
 #include "storage/file_access.h"
 #include "tests/support/temp_dir.h"

@@ -28,7 +28,7 @@
 
 #include "refine/purify_results.h"
 #include "refine/remove_duplicates.h"
-#include "storage/app_state.h"
+#include "seam/app_state.h"
 #include "storage/category_files.h"
 #include "tests/refine/straightforward_refinement.h"
 #include "text/line_list.h"

@@ -26,13 +26,13 @@
 #include <thread>
 #include <vector>
 
-#include "storage/app_state.h"
+#include "seam/app_state.h"
 #include "tests/support/gbk.h"
 #include "tests/support/temp_dir.h"
 #include "ui/event_table.h"
 #include "ui/main_window_handlers.h"
-#include "ui/qt/main_window.h"
-#include "ui/qt/qt_surface.h"
+#include "qt/main_window.h"
+#include "qt/qt_surface.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "crawl/page_fetch.h"
 #include "crawl/related_searches.h"
 #include "crawl/search_url.h"
-#include "storage/app_state.h"
+#include "seam/app_state.h"
 #include "text/line_list.h"
 #include "text/numbers.h"
-#include "ui/surface/surface.h"
-#include "ui/surface/workers.h"
+#include "seam/surface.h"
+#include "seam/workers.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "refine/seed_matcher.h"
 #include "text/line_list.h"
 #include "text/numbers.h"
-#include "ui/surface/surface.h"
-#include "ui/surface/workers.h"
+#include "seam/surface.h"
+#include "seam/workers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "refine/result_box_output.h"
 
 #include "text/line_list.h"
-#include "ui/surface/surface.h"
+#include "seam/surface.h"
 
 RefinedOutput JoinKeptLines(const std::vector<std::string_view>& lines, const std::vector<bool>& kept) {
   std::size_t size = 0;

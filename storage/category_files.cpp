@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "storage/app_state.h"
+#include "seam/app_state.h"
 #include "storage/file_access.h"
 #include "text/numbers.h"
-#include "ui/surface/surface.h"
+#include "seam/surface.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "storage/app_state.h"
+#include "seam/app_state.h"
 #include "storage/file_access.h"
 #include "text/line_list.h"
 #include "text/numbers.h"
-#include "ui/surface/controls.h"
-#include "ui/surface/surface.h"
+#include "seam/controls.h"
+#include "seam/surface.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "ui/configuration_window_handlers.h"
 
-#include "storage/app_state.h"
+#include "seam/app_state.h"
 #include "storage/file_access.h"
 #include "text/line_list.h"
 #include "text/numbers.h"
-#include "ui/surface/surface.h"
+#include "seam/surface.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "ui/surface/controls.h"
-#include "ui/surface/surface.h"
+#include "seam/controls.h"
+#include "seam/surface.h"
 
 // Runs the handler of (control, event) on the calling thread, the user-interface thread; an event
 // without a handler does nothing.

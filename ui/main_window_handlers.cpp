@@ -3,11 +3,11 @@
 #include <string_view>
 #include <utility>
 
-#include "storage/app_state.h"
+#include "seam/app_state.h"
 #include "storage/category_files.h"
 #include "storage/configuration.h"
 #include "storage/file_access.h"
-#include "ui/surface/surface.h"
+#include "seam/surface.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The handlers that belong to the main window itself: filling it in at start-up, and the copy and the
 // hint of the two boxes.
 
-#include "ui/surface/controls.h"
+#include "seam/controls.h"
 
 // The window's created event: paths, welcome line, the nine balloon tips, configuration, category 1.
 void InitialiseMainWindow();

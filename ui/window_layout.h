@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "text/text.h"
-#include "ui/surface/controls.h"
+#include "seam/controls.h"
 
 enum class WidgetKind {
   GroupBox,

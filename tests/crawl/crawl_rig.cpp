@@ -3,7 +3,7 @@
 #include "crawl/search_url.h"
 #include "storage/category_files.h"
 #include "tests/support/gbk.h"
-#include "ui/surface/surface.h"
+#include "seam/surface.h"
 
 std::string RelatedPage(const std::vector<std::string>& keywords) {
   // The link's closing quote becomes "_" inside the block, which turns X"> into the X_> that marks a

@@ -10,13 +10,13 @@
 
 #include "crawl/page_fetch.h"
 #include "crawl/search_url.h"
-#include "storage/app_state.h"
+#include "seam/app_state.h"
 #include "storage/category_files.h"
 #include "tests/crawl/crawl_rig.h"
 #include "tests/support/gbk.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
-#include "ui/surface/workers.h"
+#include "seam/workers.h"
 
 namespace {
 

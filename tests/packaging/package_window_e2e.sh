@@ -28,7 +28,7 @@ launcher=$root/tree/usr/bin/$(entry Exec)
 # The steps in a shell of their own: what they start ends with it, and this shell then removes $root,
 # also when the display or the search engine could not be started.
 (
-  source "$(dirname "$0")/../ui/e2e/e2e_lib.sh" "$launcher" "$2" "$3"
+  source "$(dirname "$0")/../e2e/e2e_lib.sh" "$launcher" "$2" "$3"
   command -v xprop >/dev/null || fail "xprop is not installed (./scripts/setup installs it)"
 
   # The steps start $ornivex; here it is a program of the package, run as nobody.

@@ -12,7 +12,7 @@
 
 #include "refine/purify_results.h"
 #include "refine/remove_duplicates.h"
-#include "storage/app_state.h"
+#include "seam/app_state.h"
 #include "storage/category_files.h"
 #include "tests/support/child_process.h"
 #include "tests/support/memory_surface.h"

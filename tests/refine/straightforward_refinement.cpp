@@ -4,7 +4,7 @@
 #include "text/find_replace.h"
 #include "text/line_list.h"
 #include "text/numbers.h"
-#include "ui/surface/surface.h"
+#include "seam/surface.h"
 
 namespace {
 

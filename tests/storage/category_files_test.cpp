@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "storage/app_state.h"
+#include "seam/app_state.h"
 #include "storage/file_access.h"
 #include "tests/storage/storage_world.h"
 #include "tests/support/gbk.h"

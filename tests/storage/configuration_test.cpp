@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/app_state.h"
+#include "seam/app_state.h"
 #include "storage/category_files.h"
 #include "tests/storage/storage_world.h"
 #include "tests/support/gbk.h"

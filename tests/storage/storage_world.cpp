@@ -9,7 +9,7 @@
 #include <random>
 #include <thread>
 
-#include "storage/app_state.h"
+#include "seam/app_state.h"
 #include "storage/category_files.h"
 #include "storage/configuration.h"
 #include "storage/file_access.h"

@@ -1,5 +1,5 @@
 #pragma once
-// An in-memory surface with a user-interface thread of its own. It keeps every rule of ui/surface.h, so
+// An in-memory surface with a user-interface thread of its own. It keeps every rule of seam/surface.h, so
 // tests and benchmarks drive the logic through it exactly as the windows would.
 
 #include <chrono>
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "ui/surface/surface.h"
+#include "seam/surface.h"
 
 class MemorySurface final : public Surface {
  public:

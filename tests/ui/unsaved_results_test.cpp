@@ -14,12 +14,12 @@
 #include <string>
 
 #include "crawl/level_crawl.h"
-#include "storage/app_state.h"
+#include "seam/app_state.h"
 #include "storage/file_access.h"
 #include "tests/support/gbk.h"
 #include "tests/support/memory_surface.h"
 #include "tests/support/temp_dir.h"
-#include "tests/ui/start_up_directory.h"
+#include "tests/support/start_up_directory.h"
 #include "text/line_list.h"
 #include "ui/event_table.h"
 #include "ui/main_window_handlers.h"

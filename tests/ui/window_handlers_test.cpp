@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "crawl/level_crawl.h"
-#include "storage/app_state.h"
+#include "seam/app_state.h"
 #include "tests/support/gbk.h"
 #include "tests/ui/window_world.h"
 #include "ui/configuration_window_handlers.h"
 #include "ui/event_table.h"
 #include "ui/main_window_handlers.h"
-#include "ui/surface/workers.h"
+#include "seam/workers.h"
 
 namespace {
 

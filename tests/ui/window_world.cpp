@@ -1,6 +1,6 @@
 #include "tests/ui/window_world.h"
 
-#include "tests/ui/start_up_directory.h"
+#include "tests/support/start_up_directory.h"
 #include "ui/event_table.h"
 #include "ui/main_window_handlers.h"
 

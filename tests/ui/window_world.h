@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
-#include "tests/ui/start_up_directory.h"
+#include "tests/support/start_up_directory.h"
 #include "tests/support/memory_surface.h"
 
 class WindowWorld {
