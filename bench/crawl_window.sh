@@ -10,8 +10,8 @@
 #   bench/crawl_window.sh ORNIVEX_E2E CRAWL_SERVER [SEEDS] [DEPTH] [LINKS] [quoted|bare]
 #       (default 50 seeds, depth 2, 100 bare links a page: 5,050 requests, 505,000 result lines)
 #
-# ORNIVEX_E2E is the program built with -DSEARCH_HOST=127.0.0.1:PORT, PORT being $CRAWL_PORT or 18437
-# (build/e2e/app/ornivex, which ./scripts/test makes); with 18437 no end-to-end test may run meanwhile.
+# ORNIVEX_E2E is the program as the end-to-end tests build it (build/tests/e2e/ornivex_e2e), which takes
+# its search host from ORNIVEX_E2E_SEARCH_HOST: here the benchmark's engine, on a free port.
 set -euo pipefail
 
 ornivex=$(realpath "$1")
@@ -20,7 +20,6 @@ seeds=${3:-50}
 depth=${4:-2}
 links=${5:-100}
 style=${6:-bare}
-port=${CRAWL_PORT:-18437}
 work=$(mktemp -d /tmp/ornivex-crawl-window-XXXXXX)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
@@ -28,10 +27,12 @@ trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$wo
 source "$(dirname "$0")/xvfb.sh"
 source "$(dirname "$0")/program.sh"
 
-"$server" "$port" "$links" "$style" 3600 "$work/requests" >"$work/server.out" 2>&1 &
+"$server" 0 "$links" "$style" 3600 "$work/requests" >"$work/server.out" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 100); do grep -q ready "$work/server.out" 2>/dev/null && break; sleep 0.1; done
 grep -q ready "$work/server.out" || { echo "crawl_window: the search engine did not start" >&2; exit 1; }
+ORNIVEX_E2E_SEARCH_HOST=$(sed -n 's/^ready //p' "$work/server.out")
+export ORNIVEX_E2E_SEARCH_HOST
 
 start="$work/start"
 write_configuration "$start" "$depth"

@@ -9,7 +9,7 @@ set -euo pipefail
 
 ornivex=$(realpath -m "$1")
 server=$(realpath -m "$2")
-port=$3
+port=${3:-0}
 
 fail() {
   echo "e2e: FAILED: $*" >&2
@@ -19,7 +19,7 @@ fail() {
   exit 1
 }
 
-[ -x "$ornivex" ] || fail "$ornivex is missing: build it with -DSEARCH_HOST=127.0.0.1:$port (./scripts/test does)"
+[ -x "$ornivex" ] || fail "$ornivex is missing: build the target ornivex_e2e"
 [ -x "$server" ] || fail "$server is missing"
 for tool in Xvfb xdotool iconv cmp; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (./scripts/setup installs it)"
@@ -52,6 +52,8 @@ pids+=($!)
 search_engine=$!
 for _ in $(seq 1 100); do grep -q ready "$work/server.out" 2>/dev/null && break; sleep 0.1; done
 grep -q ready "$work/server.out" || fail "the search engine did not start"
+ORNIVEX_E2E_SEARCH_HOST=$(sed -n 's/^ready //p' "$work/server.out")
+export ORNIVEX_E2E_SEARCH_HOST
 
 # --- steps ------------------------------------------------------------------------------------------
 # A start-up directory $1 with a configuration of depth $2 and delay $3, the seeds $4 and, when given,

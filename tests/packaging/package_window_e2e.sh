@@ -8,7 +8,7 @@
 #  2. After the user changed the configuration, a second start shows the window and leaves it as it is.
 #  3. `ornivex` started from a terminal in another directory works in data/ there, not in HOME.
 #
-#   package_window_e2e.sh PACKAGE_DIR SEARCH_SERVER PORT
+#   package_window_e2e.sh PACKAGE_DIR SEARCH_SERVER
 set -euo pipefail
 debs=("$1"/ornivex_*.deb)
 [ -f "${debs[0]}" ] || {
@@ -28,7 +28,7 @@ launcher=$root/tree/usr/bin/$(entry Exec)
 # The steps in a shell of their own: what they start ends with it, and this shell then removes $root,
 # also when the display or the search engine could not be started.
 (
-  source "$(dirname "$0")/../e2e/e2e_lib.sh" "$launcher" "$2" "$3"
+  source "$(dirname "$0")/../e2e/e2e_lib.sh" "$launcher" "$2"
   command -v xprop >/dev/null || fail "xprop is not installed (./scripts/setup installs it)"
 
   # The steps start $ornivex; here it is a program of the package, run as nobody.
