@@ -1,11 +1,13 @@
-// The program's entry: the surface of the real windows, the main window filled in before it is shown,
-// the event loop, and an exit that no running worker can hold up.
+// The program's entry: without arguments the window (the surface of the real windows, the main window
+// filled in before it is shown, the event loop, and an exit that no running worker can hold up); with a
+// command the terminal, which needs no display.
 
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "cli/terminal_main.h"
 #include "seam/app_state.h"
 #include "storage/running_copy.h"
 #include "ui/event_table.h"
@@ -40,6 +42,8 @@ bool RunWindows(QApplication& application) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before any QApplication: a command must run where no display is.
+  if (argc > 1) return RunTerminal(argc, argv);
   bool workersEnded = false;
   {
     QApplication application(argc, argv);

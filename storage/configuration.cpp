@@ -30,6 +30,12 @@ Text ChoiceStatus(const Text& prefix, std::int32_t value) {
 
 }  // namespace
 
+int ConfigurationLineCount() {
+  const auto lines = static_cast<int>(ReadConfigurationLines().size());
+  CloseAllFiles();
+  return lines;
+}
+
 void LoadConfiguration() {
   AppState& state = State();
   const LineList lines = ReadConfigurationLines();

@@ -1,16 +1,10 @@
 #include "ui/configuration_window_handlers.h"
 
 #include "seam/app_state.h"
+#include "storage/configuration.h"
 #include "storage/file_access.h"
-#include "text/line_list.h"
 #include "text/numbers.h"
 #include "seam/surface.h"
-
-namespace {
-
-constexpr int kConfigurationLines = 23;
-
-}  // namespace
 
 void LoadConfigurationText() {
   AttachTooltip(Control::配制编辑框, "修改后关闭自动保存\r\n\r\n千万要随意修改否则程序会出错！");
@@ -27,8 +21,7 @@ void SaveConfigurationText() {
 
 void CheckConfigurationLines() {
   // The file is counted, not the box: the file is what the next start-up reads.
-  auto lines = static_cast<int>(SplitText(ReadWholeFile(State().configFilePath), kLineBreak).size());
-  CloseAllFiles();
+  const int lines = ConfigurationLineCount();
   if (lines == kConfigurationLines) {
     ShowMessage("配制文件已经保存！\r\n\r\n重启软件即可生效！", kButtonsOk, "配制文件保存成功！");
     return;

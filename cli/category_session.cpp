@@ -1,0 +1,72 @@
+#include "cli/category_session.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/exit_codes.h"
+#include "cli/file_problem.h"
+#include "cli/standard_error.h"
+#include "seam/app_state.h"
+#include "storage/category_files.h"
+#include "storage/file_access.h"
+
+namespace {
+
+// A load whose own save of the box failed has not got the file's list: the file could not be opened for
+// reading and writing (the box then loads empty) or, missing, could not be created.
+bool Unusable(const std::atomic<bool>& unsaved, const std::string& name) {
+  if (!unsaved) return false;
+  const std::string problem = FileProblem(name);
+  Complain("cannot use " + name + ": it " + (problem.empty() ? "could not be read or written" : problem));
+  return true;
+}
+
+}  // namespace
+
+int FindCategory(const CommandLine& line) {
+  struct stat directory;
+  if (stat(line.dataDirectory.c_str(), &directory) != 0) {
+    Complain("no data directory " + line.dataDirectory + ": " + std::strerror(errno) +
+             " (the lists live in data under the directory the program starts in, or give --data DIR)");
+    return kNoDataDirectory;
+  }
+  if (!S_ISDIR(directory.st_mode)) {
+    Complain("no data directory: " + line.dataDirectory + " is not a directory");
+    return kNoDataDirectory;
+  }
+  InitialisePathsIn(BytesToText(line.dataDirectory), line.category);
+  return kDone;
+}
+
+int LoadCategory(FilesNeeded needed) {
+  LoadCategoryTexts();
+  const bool seedsUnusable = needed.seeds && Unusable(State().seedUnsaved, SeedFileName());
+  const bool resultsUnusable = needed.results && Unusable(State().resultUnsaved, ResultFileName());
+  return seedsUnusable || resultsUnusable ? kFileUnusable : kDone;
+}
+
+int EndWork(int signal, int code) {
+  if (State().resultUnsaved) SaveResultText();
+  if (State().resultUnsaved) {
+    const std::string problem = FileProblem(ResultFileName());
+    Complain(ResultFileName() + " does not hold the whole result list: its last save failed (it " +
+             (problem.empty() ? "could not be written: the disk may be full" : problem) +
+             "); it holds the last list that was saved");
+  }
+  if (signal != 0) return StoppedBy(signal);
+  return State().resultUnsaved ? kWriteFailed : code;
+}
+
+std::string SeedFileName() {
+  return NativePath(State().seedFilePath);
+}
+
+std::string ResultFileName() {
+  return NativePath(State().resultFilePath);
+}
+
+std::string ConfigurationFileName() {
+  return NativePath(State().configFilePath);
+}
