@@ -23,6 +23,16 @@ bool Unusable(const std::atomic<bool>& unsaved, const std::string& name) {
   return true;
 }
 
+// The mark that a box shows while its file does not hold it: the command says so in words.
+void SayMark(Control box, const Text& mark) {
+  const std::string name = box == Control::关键词编辑框 ? SeedFileName() : ResultFileName();
+  if (mark.empty()) {
+    Complain(name + " saved again: it holds the whole list");
+    return;
+  }
+  Complain("could not save " + name + "; it keeps the last list saved, and the next save writes the whole list");
+}
+
 }  // namespace
 
 int FindCategory(const CommandLine& line) {
@@ -40,11 +50,13 @@ int FindCategory(const CommandLine& line) {
   return kDone;
 }
 
-int LoadCategory(FilesNeeded needed) {
+int LoadCategory(FilesNeeded needed, TerminalSurface& surface) {
   LoadCategoryTexts();
   const bool seedsUnusable = needed.seeds && Unusable(State().seedUnsaved, SeedFileName());
   const bool resultsUnusable = needed.results && Unusable(State().resultUnsaved, ResultFileName());
-  return seedsUnusable || resultsUnusable ? kFileUnusable : kDone;
+  if (seedsUnusable || resultsUnusable) return kFileUnusable;
+  surface.ShowMarksWith(SayMark);
+  return kDone;
 }
 
 int EndWork(int signal, int code) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/terminal_surface.h"
 
 // Makes the category of `line` current in its data directory, loading nothing. Answers kDone, or says
 // on standard error that there is no data directory and answers kNoDataDirectory.
@@ -20,7 +21,9 @@ struct FilesNeeded {
 // After FindCategory: loads the category's two files into the boxes as the window loads them. A file
 // that the command needs and that the load could not read, or could not create when it was missing,
 // ends the command before anything is written: it says which and why, and answers kFileUnusable.
-int LoadCategory(FilesNeeded needed);
+// Otherwise, from then on, a save of a box that fails says so on standard error, and so does the next
+// one that succeeds.
+int LoadCategory(FilesNeeded needed, TerminalSurface& surface);
 
 // After the work: a result box whose file does not hold it is saved once more, as closing the window
 // does; when that fails too, says so on standard error. Answers the exit code of the run: the stopping

@@ -67,11 +67,11 @@ Configuration ReadConfiguration(const CommandLine& line) {
 
 }  // namespace
 
-int RunCrawl(const CommandLine& line, WorkerRun& run) {
+int RunCrawl(const CommandLine& line, TerminalSurface& surface, WorkerRun& run) {
   if (int code = FindCategory(line); code != kDone) return code;
   const Configuration configuration = ReadConfiguration(line);
   if (configuration.runsNoLevel) return kBrokenConfiguration;
-  if (int code = LoadCategory({.seeds = true, .results = true}); code != kDone) return code;
+  if (int code = LoadCategory({.seeds = true, .results = true}, surface); code != kDone) return code;
   if (ByteLength(GetControlText(Control::关键词编辑框)) < 1) {
     // The window's own message for a crawl without seeds.
     StartCrawl();
@@ -89,7 +89,6 @@ int RunCrawl(const CommandLine& line, WorkerRun& run) {
   QTimer refresh;
   QObject::connect(&refresh, &QTimer::timeout, [&report] { report.Refresh(); });
   if (StandardErrorIsTerminal()) refresh.start(kProgressRefresh);
-  report.Refresh();
 
   StartCrawl();
   const int signal = run.Run();

@@ -72,7 +72,8 @@ void CrawlProgressReport::Take(const CrawlStep& step) {
 }
 
 void CrawlProgressReport::Refresh() {
-  ShowProgressLine(Line());
+  // Before the first level starts there is nothing to count.
+  if (level_ != 0) ShowProgressLine(Line());
 }
 
 void CrawlProgressReport::Finish(bool stopped) {

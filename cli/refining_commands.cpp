@@ -10,10 +10,10 @@
 #include "refine/purify_results.h"
 #include "refine/remove_duplicates.h"
 
-int RunRefining(const CommandLine& line, const TerminalSurface& surface, WorkerRun& run) {
+int RunRefining(const CommandLine& line, TerminalSurface& surface, WorkerRun& run) {
   const bool purify = line.command == Command::Purify;
   if (int code = FindCategory(line); code != kDone) return code;
-  if (int code = LoadCategory({.seeds = purify, .results = true}); code != kDone) return code;
+  if (int code = LoadCategory({.seeds = purify, .results = true}, surface); code != kDone) return code;
   if (int signal = run.StoppedBeforeStart(); signal != 0) return StoppedBy(signal);
   // The command puts its whole output in place in one step, as in the window: a stop waits for that
   // step, so the file holds the old list or the new one.

@@ -18,19 +18,9 @@
 
 namespace {
 
-// What the window would show in a message box or as a box's mark.
-TerminalSurface::Shown OnStandardError() {
-  TerminalSurface::Shown shown;
-  shown.message = [](const Text& text, const Text& title) { SayLine("[" + Utf8Of(title) + "] " + Utf8Of(text)); };
-  shown.mark = [](Control box, const Text& mark) {
-    const std::string name = box == Control::关键词编辑框 ? SeedFileName() : ResultFileName();
-    if (mark.empty()) {
-      Complain(name + " saved again: it holds the whole list");
-      return;
-    }
-    Complain("could not save " + name + "; it keeps the last list saved, and the next save writes the whole list");
-  };
-  return shown;
+// What the window would show in a message box.
+void SayMessage(const Text& text, const Text& title) {
+  SayLine("[" + Utf8Of(title) + "] " + Utf8Of(text));
 }
 
 // What a working command says when a stop signal comes.
@@ -47,9 +37,9 @@ void SayStopping(Command command, int signal, bool atOnce) {
 int RunWorkingCommand(const CommandLine& line) {
   WorkerRun run([&line](int signal, bool atOnce) { SayStopping(line.command, signal, atOnce); });
   // The boxes' changes are saved by the window's own handlers, through the same event table.
-  TerminalSurface surface(DispatchEvent, OnStandardError());
+  TerminalSurface surface(DispatchEvent, SayMessage);
   InstallSurface(&surface);
-  const int code = line.command == Command::Crawl ? RunCrawl(line, run) : RunRefining(line, surface, run);
+  const int code = line.command == Command::Crawl ? RunCrawl(line, surface, run) : RunRefining(line, surface, run);
   CloseSurface();
   return code;
 }

@@ -13,7 +13,8 @@ bool IsEditBox(Control control) {
 
 }  // namespace
 
-TerminalSurface::TerminalSurface(EventSink sink, Shown shown) : sink_(std::move(sink)), shown_(std::move(shown)) {}
+TerminalSurface::TerminalSurface(EventSink sink, MessageShown message)
+    : sink_(std::move(sink)), message_(std::move(message)) {}
 
 bool TerminalSurface::OnOwnThread() const {
   return QThread::currentThread() == thread();
@@ -103,7 +104,7 @@ Text TerminalSurface::GetSelectedText(Control) {
 
 int TerminalSurface::ShowMessage(const Text& text, int buttonSet, const Text& title) {
   Execute([&] {
-    if (shown_.message) shown_.message(text, title);
+    if (message_) message_(text, title);
   });
   // Nobody is there to answer a question: it gets the answer of its Esc, the safe one (OK for a
   // message that asks nothing).
@@ -112,6 +113,6 @@ int TerminalSurface::ShowMessage(const Text& text, int buttonSet, const Text& ti
 
 void TerminalSurface::MarkControl(Control control, const Text& mark) {
   Execute([&] {
-    if (shown_.mark) shown_.mark(control, mark);
+    if (mark_) mark_(control, mark);
   });
 }

@@ -3,7 +3,7 @@
 // crawl and the refining commands run exactly as in the window, the same handlers saving the same boxes
 // to the same files. A worker's call is carried out on the thread that created the surface (the one that
 // runs the event loop), while the worker waits; a call from that thread runs at once. What the window
-// would show for the user to read (a message box, a box's mark) goes to the command through `Shown`.
+// would show for the user to read (a message box, a box's mark) goes to the command.
 
 #include <QObject>
 #include <array>
@@ -19,15 +19,17 @@ class TerminalSurface final : public QObject, public Surface {
  public:
   using EventSink = std::function<void(Control, UiEvent)>;
 
-  // What the window would show: a message box (the terminal answers it as its Esc would, OK for a
-  // message without a question) and the mark of a box. Called on the surface's thread.
-  struct Shown {
-    std::function<void(const Text& text, const Text& title)> message;
-    std::function<void(Control box, const Text& mark)> mark;
-  };
+  // What the window would show in a message box; the terminal answers it as its Esc would (OK for a
+  // message without a question). Called on the surface's thread.
+  using MessageShown = std::function<void(const Text& text, const Text& title)>;
+  // A box's mark was set or taken away (the empty text). Called on the surface's thread.
+  using MarkShown = std::function<void(Control box, const Text& mark)>;
 
   // Create it on the thread that runs the event loop. The text-changed events of the boxes go to `sink`.
-  TerminalSurface(EventSink sink, Shown shown);
+  TerminalSurface(EventSink sink, MessageShown message);
+
+  // From now on the marks go to `mark`; before, nobody is told of them. The surface's thread.
+  void ShowMarksWith(MarkShown mark) { mark_ = std::move(mark); }
 
   // The status line as it reads now. Surface's thread only.
   const Text& Status() const { return texts_[static_cast<int>(Control::当前状态)]; }
@@ -62,7 +64,8 @@ class TerminalSurface final : public QObject, public Surface {
   void Changed(Control control);
 
   EventSink sink_;
-  Shown shown_;
+  MessageShown message_;
+  MarkShown mark_;
   std::array<Text, kControlCount> texts_;  // the surface's thread only
   std::mutex callsMutex_;                  // guards closed_ and waiting_, which workers reach
   bool closed_ = false;

@@ -9,5 +9,5 @@
 
 // `run` has taken the stop signals since the command began, so that a stop that comes while the files
 // are loaded starts nothing.
-int RunCrawl(const CommandLine& line, WorkerRun& run);
-int RunRefining(const CommandLine& line, const TerminalSurface& surface, WorkerRun& run);
+int RunCrawl(const CommandLine& line, TerminalSurface& surface, WorkerRun& run);
+int RunRefining(const CommandLine& line, TerminalSurface& surface, WorkerRun& run);
