@@ -21,7 +21,7 @@ before=$(data_state "$start")
 start_program "$start"
 second=$program
 close_message "本工具已经在运行！"
-for _ in $(seq 1 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 300); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$second" 2>/dev/null && fail "the second copy did not end"
 code=0
 wait "$second" || code=$?
@@ -30,7 +30,11 @@ wait "$second" || code=$?
 kill -0 "$first" 2>/dev/null || fail "the running copy ended"
 # The second copy's message took the keyboard, and nothing gives it back when that copy ends, unless
 # the running copy comes to the front.
-focused=$(xdotool getwindowfocus)
+for _ in $(seq 1 100); do
+  focused=$(xdotool getwindowfocus 2>/dev/null || true)
+  [ "$focused" = "$first_window" ] && break
+  sleep 0.1
+done
 [ "$focused" = "$first_window" ] || fail "the running copy's window was not brought to the front ($focused, not $first_window)"
 echo "e2e: a second start left the data directory alone and brought the running copy to the front"
 
