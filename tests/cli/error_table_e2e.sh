@@ -160,7 +160,7 @@ echo "e2e: failing saves passed"
 dir=$(fresh full_disk)
 mkdir "$dir/small"
 if mount -t tmpfs -o size=96k tmpfs "$dir/small" 2>"$work/mount.log"; then
-  trap 'umount -l "$dir/small" 2>/dev/null; cleanup' EXIT
+  trap 'umount -l "$work/full_disk/small" 2>/dev/null || true; cleanup' EXIT
   cp "$dir/data/vantor.txt" "$dir/small/"
   for n in $(seq 1 2000); do printf 'keyword %d\r\nkeyword %d\r\n' "$n" "$n"; done >"$dir/small/jg-1.txt"
   cp "$dir/small/jg-1.txt" "$work/before"
