@@ -1,6 +1,6 @@
-// The edit box of the windows: its line index against a fresh index of the same bytes, one text-changed
-// event for each change and none without one, the GBK text kept byte for byte, and what the user has of
-// an edit box (selection, words, wrapped lines, the view that follows appends, scrolling).
+// The edit box of the windows: one text-changed event for each change and none without one, the GBK text
+// kept byte for byte, and what the user has of an edit box (selection, words, wrapped lines, the view
+// that follows appends, scrolling). The document alone is tested in box_document_test.cpp.
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,26 +17,13 @@
 #include "tests/support/gbk.h"
 #include "tests/qt/window_fixture.h"
 #include "ui/event_table.h"
-#include "qt/box_text.h"
-#include "qt/edit_box.h"
+#include "qt/edit_box/edit_box.h"
 #include "qt/gbk_qstring.h"
 
 namespace {
 
 QString U(const char* utf8) {
   return QString::fromUtf8(utf8);
-}
-
-std::vector<std::size_t> LineStartsOf(const BoxText& text) {
-  std::vector<std::size_t> starts;
-  for (std::size_t line = 0; line < text.LineCount(); ++line) starts.push_back(text.LineStart(line));
-  return starts;
-}
-
-std::vector<std::size_t> FreshLineStarts(const Text& bytes) {
-  BoxText fresh;
-  fresh.Set(bytes);
-  return LineStartsOf(fresh);
 }
 
 void Commit(QWidget* box, const QString& committed, const QString& preedit = {}, int replaceFrom = 0,
@@ -64,55 +51,6 @@ class EditBoxTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // CR LF pairs made and broken at both edges of a change, in a text of CRs, LFs, lead bytes and letters.
-  void theLineIndexAfterEveryChangeIsTheIndexOfTheNewBytes() {
-    struct Change {
-      const char* before;
-      std::size_t from, to;
-      const char* inserted;
-    };
-    const Change table[] = {
-        {"", 0, 0, "a\r\nb"},      {"a\r", 2, 2, "\nb"},
-        {"a\r\nb", 2, 3, ""},      {"a\r\nb", 1, 2, ""},
-        {"ab", 1, 1, "\r\n"},      {"a\nb", 1, 1, "\r"},
-        {"x\r\ny\r\nz", 0, 4, ""}, {"1\r\n2\r\n3\r\n4", 3, 6, "a\r\nb\r"},
-        {"\r\n\r\n", 1, 3, ""},    {"a\r\r\nb", 1, 2, ""},
-        {"\xB0\r\n", 0, 1, "\r"},
-    };
-    for (const Change& change : table) {
-      BoxText text;
-      text.Set(change.before);
-      text.Replace(change.from, change.to, change.inserted);
-      Text expected = change.before;
-      expected.replace(change.from, change.to - change.from, change.inserted);
-      QCOMPARE(text.bytes(), expected);
-      QCOMPARE(LineStartsOf(text), FreshLineStarts(expected));
-    }
-    std::mt19937 random(13);
-    const char pieces[] = {'\r', '\n', 'a', '\xB0'};
-    auto randomBytes = [&](std::size_t count) {
-      Text bytes;
-      for (std::size_t i = 0; i < count; ++i) bytes += pieces[random() % 4];
-      return bytes;
-    };
-    for (int round = 0; round < 2000; ++round) {
-      BoxText text;
-      text.Set(randomBytes(random() % 12));
-      for (int step = 0; step < 5; ++step) {
-        const std::size_t from = random() % (text.size() + 1);
-        const std::size_t to = from + random() % (text.size() - from + 1);
-        const std::size_t firstChanged = text.LineOf(from > 0 ? from - 1 : 0);
-        const std::vector<std::size_t> before = LineStartsOf(text);
-        QCOMPARE(text.Replace(from, to, randomBytes(random() % 4)), firstChanged);
-        const std::vector<std::size_t> after = LineStartsOf(text);
-        QCOMPARE(after, FreshLineStarts(text.bytes()));
-        // The lines before the first changed one keep their starts.
-        for (std::size_t line = 0; line <= firstChanged && line < after.size(); ++line)
-          QCOMPARE(after[line], before[line]);
-      }
-    }
-  }
-
   // Every change of the text raises the box's event once; what changes nothing raises none.
   void eachUserChangeRaisesOneEventAndNoChangeNone() {
     std::map<Control, int> changes;
