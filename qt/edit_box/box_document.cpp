@@ -24,6 +24,18 @@ std::size_t BoxDocument::CharacterStartBefore(std::size_t position, std::size_t 
   return position;
 }
 
+std::size_t BoxDocument::CaretPlaceFrom(std::size_t start, std::size_t position) const {
+  const std::size_t lineEnd = text_.LineEnd(text_.LineOf(start));
+  position = std::min(position, lineEnd);
+  while (start < position) start += CharacterLength(start, lineEnd);
+  return start;
+}
+
+bool BoxDocument::IsPairAt(std::size_t position) const {
+  const Text& b = bytes();
+  return position + 1 < b.size() && IsGbkPair(b[position], b[position + 1]);
+}
+
 bool BoxDocument::IsCaretPlace(std::size_t position) const {
   return position <= size() && CaretPlace(position) == position;
 }

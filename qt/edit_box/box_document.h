@@ -39,6 +39,12 @@ class BoxDocument {
   // One character on or back, over a line break as one step; the end and the start stay where they are.
   std::size_t NextCaretPlace(std::size_t position) const;
   std::size_t PreviousCaretPlace(std::size_t position) const;
+  // The caret place at or after `position` found by a scan from `start`, a caret place before it in the
+  // same line: what a walk through a long line uses, which must not scan back to the line's start for
+  // every place it looks for.
+  std::size_t CaretPlaceFrom(std::size_t start, std::size_t position) const;
+  // Whether the bytes at `position` make one character of two bytes (a GBK pair within the line).
+  bool IsPairAt(std::size_t position) const;
 
   // ---- changes that no undo takes back ----
   // The whole text: caret at the start, nothing selected, no history.

@@ -1,12 +1,16 @@
 #pragma once
 // How an edit box shows its document: the lines in view laid out at the box's width (QTextLayout,
 // wrapped at word boundaries or anywhere), their rows, the position under a point and the caret's
-// rectangle, and the view's top row. Only lines that are looked at are decoded and laid out, and at most
-// a few thousand are kept, so a box of millions of lines costs what it shows.
+// rectangle, and the view's top row. Only what is looked at is decoded and laid out, and at most a few
+// thousand layouts are kept, so a box of millions of lines costs what it shows.
 //
-// The top row is kept valid here and only here: every change of the text, of the width or of the font
-// makes it be checked again before it is next used, so it always names a row that exists and never
-// leaves the view empty below the last row.
+// A line is laid out in pieces of at most a few kilobytes, each wrapped on its own: a line of ten
+// megabytes without a break costs the pieces in view, not the line. A piece ends after a blank where
+// one is near its end, else where a character begins; there a row ends that could have gone on.
+//
+// The top row is kept valid here and only here: every change of the text, of the width, of the font or
+// of a composition makes it be checked again before it is next used, so it always names a row that
+// exists and never leaves the view empty below the last row.
 
 #include <QFont>
 #include <QList>
@@ -18,6 +22,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "qt/edit_box/box_document.h"
@@ -27,15 +32,17 @@ class BoxView {
   // The space between the frame and the text, as a plain text edit leaves it.
   static constexpr qreal kMargin = 4;
 
-  // A row of the view: the line and which of its wrapped rows.
+  // A row of the view: the line, the piece of it and which of that piece's wrapped rows.
   struct Place {
     std::size_t line = 0;
+    std::size_t piece = 0;
     int row = 0;
     auto operator<=>(const Place&) const = default;
   };
-  // One line laid out: its characters, and for every position in them the byte offset in the line's
-  // bytes (one more entry for the end).
-  struct ShownLine {
+  // One piece of a line laid out: where it begins (bytes from the line's start), its characters, and
+  // for every position in them the byte offset from the piece's start (one more entry for the end).
+  struct ShownPiece {
+    std::size_t start = 0;
     QTextLayout layout;
     std::vector<std::size_t> byteOf;
   };
@@ -54,19 +61,22 @@ class BoxView {
   bool Composing() const { return !composition_.isEmpty(); }
   const QString& Composition() const { return composition_; }
   int CompositionCursor() const { return compositionCursor_; }
-  // Drops the laid-out lines when more than a few thousand are kept (called before a paint).
+  // Drops the layouts when more than a few thousand are kept (called before a paint).
   void Trim();
 
-  // ---- lines as shown ----
-  const ShownLine& Shown(std::size_t line) const;
-  // The position in the shown line's characters of the byte `position` of that line (the first at or
-  // after it), and back.
-  int IndexIn(const ShownLine& shown, std::size_t line, std::size_t position) const;
-  std::size_t PositionAt(std::size_t line, int index) const;
+  // ---- pieces as shown ----
+  std::size_t PieceCount(std::size_t line) const;
+  // The piece of `line` that holds `position` (a piece's end is the next piece's start).
+  std::size_t PieceOf(std::size_t line, std::size_t position) const;
+  const ShownPiece& Shown(std::size_t line, std::size_t piece) const;
+  const ShownPiece& ShownAt(std::size_t position) const;
+  // The position in the piece's characters of the byte `position` (the first at or after it), and back.
+  int IndexIn(const ShownPiece& shown, std::size_t line, std::size_t position) const;
+  std::size_t PositionAt(std::size_t line, std::size_t piece, int index) const;
 
   // ---- rows ----
   Place PlaceOf(std::size_t position) const;
-  qreal RowHeight(Place place) const;
+  QTextLine Row(Place place) const;
   bool Next(Place& place) const;
   bool Previous(Place& place) const;
   Place Moved(Place place, int rows) const;
@@ -81,14 +91,15 @@ class BoxView {
   bool ScrollTo(Place top);
   // Scrolls as little as brings the row of `position` into view; true when the top changed.
   bool Reveal(std::size_t position);
-  // How many rows of the usual height the view shows.
+  // How many rows of the usual height the view shows, and that height.
   int RowsInView() const;
+  qreal RowSpacing() const;
 
   // ---- points ----
-  // Calls `visit(line, shown, origin)` for every line in view, top to bottom; the layout is drawn at
-  // `origin`.
+  // Calls `visit(line, piece, shown, origin)` for every piece in view, top to bottom; the layout is
+  // drawn at `origin`.
   template <typename Visit>
-  void ForEachLineInView(Visit visit) const;
+  void ForEachPieceInView(Visit visit) const;
   std::size_t PositionAtPoint(QPointF point) const;
   // The caret at `position` (with the composition's own caret where one is under way); empty when
   // that row is not in view.
@@ -102,6 +113,8 @@ class BoxView {
   std::size_t RowEdge(std::size_t position, bool end) const;
 
  private:
+  // Where the pieces of a long line begin, in bytes from its start.
+  const std::vector<std::size_t>& PieceStarts(std::size_t line) const;
   void ForgetFrom(std::size_t line);
   Place Existing(Place place) const;
   void CheckTop() const;
@@ -110,7 +123,8 @@ class BoxView {
   QFont font_;
   qreal width_ = 1;
   qreal height_ = 1;
-  mutable std::map<std::size_t, std::unique_ptr<ShownLine>> shown_;
+  mutable std::map<std::pair<std::size_t, std::size_t>, std::unique_ptr<ShownPiece>> shown_;
+  mutable std::map<std::size_t, std::vector<std::size_t>> pieceStarts_;  // of long lines only
   mutable Place top_;
   mutable bool topToCheck_ = false;
 
@@ -121,13 +135,16 @@ class BoxView {
 };
 
 template <typename Visit>
-void BoxView::ForEachLineInView(Visit visit) const {
+void BoxView::ForEachPieceInView(Visit visit) const {
   qreal y = kMargin;
+  Place place = Top();
   const std::size_t lines = document_.text().LineCount();
-  for (Place place = Top(); place.line < lines && y < height_; place = {place.line + 1, 0}) {
-    const ShownLine& shown = Shown(place.line);
+  while (place.line < lines && y < height_) {
+    const ShownPiece& shown = Shown(place.line, place.piece);
     const qreal rowTop = shown.layout.lineAt(place.row).y();
-    visit(place.line, shown, QPointF(kMargin, y - rowTop));
+    visit(place.line, place.piece, shown, QPointF(kMargin, y - rowTop));
     y += shown.layout.boundingRect().height() - rowTop;
+    place = place.piece + 1 < PieceCount(place.line) ? Place{place.line, place.piece + 1, 0}
+                                                      : Place{place.line + 1, 0, 0};
   }
 }

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -66,6 +68,8 @@ EditBox::EditBox(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setAutoFillBackground(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   verticalScrollBar()->setSingleStep(1);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
   document_.SetChangeListener([this](std::size_t firstChangedLine) { view_.TextChanged(firstChangedLine); });
   view_.SetFont(font());
   view_.SetSize(viewport()->width(), viewport()->height());
@@ -167,6 +171,7 @@ void EditBox::paste() {
 
 void EditBox::selectAll() {
   CatchUp();
+  CommitComposition();
   document_.Select(0, document_.size());
   Changed(false);
   OfferSelection();
@@ -205,7 +210,7 @@ void EditBox::scrollContentsBy(int, int) {
   if (syncingScrollBar_ > 0) return;
   const auto line = static_cast<std::size_t>(verticalScrollBar()->value());
   CatchUp();
-  ScrollTo({line, 0});
+  ScrollTo({line, 0, 0});
 }
 
 void EditBox::paintEvent(QPaintEvent*) {
@@ -221,18 +226,31 @@ void EditBox::paintEvent(QPaintEvent*) {
   const std::size_t caret = document_.caret();
   const BoxText& lines = document_.text();
   const std::size_t caretLine = lines.LineOf(caret);
+  const std::size_t caretPiece = view_.PieceOf(caretLine, caret);
+  const qreal breakWidth = fontMetrics().horizontalAdvance(QLatin1Char(' '));
   const QRectF clip = viewport()->rect();
-  view_.ForEachLineInView([&](std::size_t line, const BoxView::ShownLine& shown, QPointF origin) {
+  view_.ForEachPieceInView([&](std::size_t line, std::size_t piece, const BoxView::ShownPiece& shown,
+                               QPointF origin) {
+    const std::size_t start = lines.LineStart(line) + shown.start;
+    const std::size_t end = start + shown.byteOf.back();
     QList<QTextLayout::FormatRange> selections;
-    const std::size_t lineStart = lines.LineStart(line);
-    const std::size_t lineEnd = lines.LineEnd(line);
-    if (from < to && from <= lineEnd && to > lineStart) {
-      const int first = view_.IndexIn(shown, line, std::max(from, lineStart));
-      const int last = view_.IndexIn(shown, line, std::min(to, lineEnd));
+    if (from < to && from <= end && to > start) {
+      const int first = view_.IndexIn(shown, line, std::max(from, start));
+      const int last = view_.IndexIn(shown, line, std::min(to, end));
       selections.append({first, last - first, selected});
     }
     shown.layout.draw(&painter, origin, selections, clip);
-    if (line == caretLine && caretShown_ && hasFocus()) {
+    // A selected line break shows as a selected blank behind the line's last row, so a selected empty
+    // line can be seen, as in the platform's boxes.
+    if (from <= end && to > end && end == lines.LineEnd(line) && line + 1 < lines.LineCount()) {
+      const QTextLine row = shown.layout.lineAt(shown.layout.lineCount() - 1);
+      const qreal x = origin.x() + row.cursorToX(row.textStart() + row.textLength());
+      painter.fillRect(QRectF(x, origin.y() + row.y(), breakWidth, row.height()), selected.background());
+    }
+    if (dropShown_ && lines.LineOf(dropAt_) == line && view_.PieceOf(line, dropAt_) == piece) {
+      shown.layout.drawCursor(&painter, origin, view_.IndexIn(shown, line, dropAt_), 1);
+    }
+    if (line == caretLine && piece == caretPiece && caretShown_ && hasFocus()) {
       int index = view_.IndexIn(shown, line, caret);
       if (view_.Composing()) index += view_.CompositionCursor();
       shown.layout.drawCursor(&painter, origin, index, 1);
@@ -255,14 +273,24 @@ void EditBox::changeEvent(QEvent* event) {
   }
 }
 
+// Fine wheels and touchpads send parts of a notch (15 or 40 of its 120 units) or pixels: the parts add
+// up to rows as in the platform's scroll areas, pixels count by the height of a row; a turn the other
+// way starts afresh.
 void EditBox::wheelEvent(QWheelEvent* event) {
   CatchUp();
-  const int steps = event->angleDelta().y() / 120;
-  if (steps == 0) {
+  const QPoint pixels = event->pixelDelta();
+  const int angle = event->angleDelta().y();
+  if (pixels.y() == 0 && angle == 0) {
     event->ignore();
     return;
   }
-  ScrollTo(view_.Moved(view_.Top(), -steps * QApplication::wheelScrollLines()));
+  const qreal rows = pixels.y() != 0 ? -pixels.y() / view_.RowSpacing()
+                                     : -angle / 120.0 * QApplication::wheelScrollLines();
+  if ((rows < 0) != (wheelRows_ < 0)) wheelRows_ = 0;
+  wheelRows_ += rows;
+  const int whole = static_cast<int>(wheelRows_);
+  wheelRows_ -= whole;
+  if (whole != 0) ScrollTo(view_.Moved(view_.Top(), whole));
   event->accept();
 }
 
@@ -287,6 +315,10 @@ void EditBox::timerEvent(QTimerEvent* event) {
   }
   if (event->timerId() == follow_.timerId()) {
     FollowNow();
+    return;
+  }
+  if (event->timerId() == tripleClick_.timerId()) {
+    tripleClick_.stop();
     return;
   }
   if (event->timerId() == autoScroll_.timerId()) {
@@ -343,6 +375,7 @@ bool EditBox::MoveByKey(QKeyEvent* event) {
   for (const Move& move : kMoves) {
     const bool select = event->matches(move.select);
     if (!select && !event->matches(move.move)) continue;
+    CommitComposition();
     const QKeySequence::StandardKey key = move.move;
     const bool vertical = key == QKeySequence::MoveToNextLine || key == QKeySequence::MoveToPreviousLine ||
                           key == QKeySequence::MoveToNextPage || key == QKeySequence::MoveToPreviousPage;
@@ -472,6 +505,16 @@ bool EditBox::event(QEvent* event) {
 
 // ---- input methods ---------------------------------------------------------------------------------
 
+void EditBox::CommitComposition() {
+  if (!view_.Composing()) return;
+  QGuiApplication::inputMethod()->commit();
+  if (!view_.Composing()) return;
+  const QString composition = view_.Composition();
+  view_.SetComposition(0, {}, 0, {});
+  ReplaceSelection(composition);
+  if (hasFocus()) QGuiApplication::inputMethod()->reset();
+}
+
 void EditBox::ForgetComposition() {
   if (!view_.Composing()) return;
   view_.SetComposition(0, {}, 0, {});
@@ -489,9 +532,10 @@ void EditBox::inputMethodEvent(QInputMethodEvent* event) {
     if (event->replacementLength() > 0 && !hasSelection()) {
       const std::size_t caret = document_.caret();
       const std::size_t line = document_.text().LineOf(caret);
-      const int index = view_.IndexIn(view_.Shown(line), line, caret);
-      from = view_.PositionAt(line, index + event->replacementStart());
-      to = view_.PositionAt(line, index + event->replacementStart() + event->replacementLength());
+      const std::size_t piece = view_.PieceOf(line, caret);
+      const int index = view_.IndexIn(view_.Shown(line, piece), line, caret);
+      from = view_.PositionAt(line, piece, index + event->replacementStart());
+      to = view_.PositionAt(line, piece, index + event->replacementStart() + event->replacementLength());
     }
     committed = document_.Replace(from, to, TypedText(event->commitString()));
   }
@@ -517,10 +561,12 @@ void EditBox::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 QVariant EditBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+  // The input method sees the piece of the line that holds the caret: the line, unless it is very long.
   const std::size_t caret = document_.caret();
   const std::size_t anchor = document_.anchor();
-  const BoxText& lines = document_.text();
-  const std::size_t line = lines.LineOf(caret);
+  const std::size_t line = document_.text().LineOf(caret);
+  const BoxView::ShownPiece& shown = view_.ShownAt(caret);
+  const bool anchorHere = &view_.ShownAt(anchor) == &shown;
   switch (query) {
     case Qt::ImEnabled:
       return true;
@@ -531,13 +577,13 @@ QVariant EditBox::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImHints:
       return static_cast<int>(inputMethodHints());
     case Qt::ImSurroundingText:
-      return view_.Shown(line).layout.text();
+      return shown.layout.text();
     case Qt::ImCursorPosition:
-      return view_.IndexIn(view_.Shown(line), line, caret);
+      return view_.IndexIn(shown, line, caret);
     case Qt::ImAnchorPosition:
-      return view_.IndexIn(view_.Shown(line), line, lines.LineOf(anchor) == line ? anchor : caret);
+      return view_.IndexIn(shown, line, anchorHere ? anchor : caret);
     case Qt::ImCurrentSelection:
-      return lines.LineOf(anchor) == line ? Selected() : QString();
+      return anchorHere ? Selected() : QString();
     default:
       return QAbstractScrollArea::inputMethodQuery(query);
   }
@@ -547,13 +593,29 @@ QVariant EditBox::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 void EditBox::mousePressEvent(QMouseEvent* event) {
   CatchUp();
-  const std::size_t position = view_.PositionAtPoint(event->position());
+  CommitComposition();
+  const QPoint point = event->position().toPoint();
+  const std::size_t position = view_.PositionAtPoint(point);
   if (event->button() == Qt::LeftButton) {
-    ForgetComposition();
     wantedX_ = -1;
-    selecting_ = true;
-    lastMouse_ = event->position().toPoint();
-    MoveCaret(view_.PositionAtPoint(event->position()), event->modifiers() & Qt::ShiftModifier);
+    lastMouse_ = point;
+    pressedAt_ = point;
+    if (tripleClick_.isActive() &&
+        (point - doubleClickedAt_).manhattanLength() < QApplication::startDragDistance()) {
+      tripleClick_.stop();
+      const BoxText& lines = document_.text();
+      const std::size_t line = lines.LineOf(position);
+      document_.Select(lines.LineStart(line), line + 1 < lines.LineCount() ? lines.LineStart(line + 1) : lines.LineEnd(line));
+      Changed(true);
+      OfferSelection();
+      event->accept();
+      return;
+    }
+    // A press in the selection keeps it: the pointer may drag it away.
+    mayDrag_ = hasSelection() && !(event->modifiers() & Qt::ShiftModifier) &&
+               position >= document_.SelectionStart() && position < document_.SelectionEnd();
+    selecting_ = !mayDrag_;
+    if (!mayDrag_) MoveCaret(position, event->modifiers() & Qt::ShiftModifier);
   } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
     const QString offered = QGuiApplication::clipboard()->text(QClipboard::Selection);
     MoveCaret(position, false);
@@ -563,8 +625,14 @@ void EditBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void EditBox::mouseMoveEvent(QMouseEvent* event) {
-  if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return;
-  lastMouse_ = event->position().toPoint();
+  if (!(event->buttons() & Qt::LeftButton)) return;
+  const QPoint point = event->position().toPoint();
+  if (mayDrag_) {
+    if ((point - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) StartDrag();
+    return;
+  }
+  if (!selecting_) return;
+  lastMouse_ = point;
   MoveCaret(view_.PositionAtPoint(lastMouse_), true);
   if (lastMouse_.y() < 0 || lastMouse_.y() >= viewport()->height()) {
     if (!autoScroll_.isActive()) autoScroll_.start(50, this);
@@ -573,6 +641,9 @@ void EditBox::mouseMoveEvent(QMouseEvent* event) {
 
 void EditBox::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  // A press in the selection that did not become a drag is a click.
+  if (mayDrag_) MoveCaret(view_.PositionAtPoint(event->position()), false);
+  mayDrag_ = false;
   selecting_ = false;
   autoScroll_.stop();
   OfferSelection();
@@ -580,13 +651,104 @@ void EditBox::mouseReleaseEvent(QMouseEvent* event) {
 
 void EditBox::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  CommitComposition();
+  mayDrag_ = false;
   SelectWordAt(view_.PositionAtPoint(event->position()));
   OfferSelection();
+  doubleClickedAt_ = event->position().toPoint();
+  tripleClick_.start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
+}
+
+// ---- drag and drop -----------------------------------------------------------------------------------
+
+// The selection goes as text; moved into another program it leaves this box, moved within the box the
+// drop moves it (dropEvent), copied (Ctrl held) it stays.
+void EditBox::StartDrag() {
+  mayDrag_ = false;
+  auto* drag = new QDrag(this);
+  auto* data = new QMimeData;
+  data->setText(Selected());
+  drag->setMimeData(data);
+  const std::size_t from = document_.SelectionStart();
+  const std::size_t to = document_.SelectionEnd();
+  const Text dragged = Text(document_.Selected());
+  droppedHere_ = false;
+  const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  if (action == Qt::MoveAction && !droppedHere_ && document_.bytes().compare(from, to - from, dragged) == 0) {
+    UserReplace(from, to, {});
+  }
+}
+
+void EditBox::dragEnterEvent(QDragEnterEvent* event) {
+  if (!event->mimeData()->hasText()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+}
+
+void EditBox::dragMoveEvent(QDragMoveEvent* event) {
+  if (!event->mimeData()->hasText()) {
+    event->ignore();
+    return;
+  }
+  dropAt_ = view_.PositionAtPoint(event->position());
+  // Not into the selection that is being dragged.
+  const bool intoItself = event->source() == this && dropAt_ > document_.SelectionStart() &&
+                          dropAt_ < document_.SelectionEnd();
+  dropShown_ = !intoItself;
+  viewport()->update();
+  if (intoItself) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+}
+
+void EditBox::dragLeaveEvent(QDragLeaveEvent*) {
+  dropShown_ = false;
+  viewport()->update();
+}
+
+// A drop is one edit of the user: one step of undo, one change of the text. A move within the box
+// replaces the span from the selection to the drop with the same bytes in their new order.
+void EditBox::dropEvent(QDropEvent* event) {
+  dropShown_ = false;
+  CatchUp();
+  CommitComposition();
+  const std::size_t at = view_.PositionAtPoint(event->position());
+  const Text inserted = TypedText(event->mimeData()->text());
+  const std::size_t from = document_.SelectionStart();
+  const std::size_t to = document_.SelectionEnd();
+  const bool move = event->source() == this && event->dropAction() == Qt::MoveAction && hasSelection();
+  if (move && at >= from && at <= to) {
+    event->ignore();
+    viewport()->update();
+    return;
+  }
+  if (move) {
+    const std::string_view bytes = document_.bytes();
+    const std::string_view selected = bytes.substr(from, to - from);
+    const std::size_t spanFrom = std::min(at, from);
+    const std::size_t spanTo = std::max(at, to);
+    Text moved = at < from ? Text(selected) + Text(bytes.substr(at, from - at))
+                           : Text(bytes.substr(to, at - to)) + Text(selected);
+    droppedHere_ = true;
+    UserReplace(spanFrom, spanTo, moved);
+    const std::size_t start = at < from ? at : at - selected.size();
+    document_.Select(start, start + selected.size());
+  } else {
+    UserReplace(at, at, inserted);
+    document_.Select(at, at + inserted.size());
+  }
+  Changed(true);
+  event->acceptProposedAction();
 }
 
 void EditBox::SelectWordAt(std::size_t position) {
   const std::size_t line = document_.text().LineOf(position);
-  const BoxView::ShownLine& shown = view_.Shown(line);
+  const std::size_t piece = view_.PieceOf(line, position);
+  const BoxView::ShownPiece& shown = view_.Shown(line, piece);
   const QString characters = shown.layout.text();
   const int index = view_.IndexIn(shown, line, position);
   QTextBoundaryFinder words(QTextBoundaryFinder::Word, characters);
@@ -599,7 +761,7 @@ void EditBox::SelectWordAt(std::size_t position) {
   int end = words.toNextBoundary();
   if (start < 0) start = 0;
   if (end < 0) end = static_cast<int>(characters.size());
-  document_.Select(view_.PositionAt(line, start), view_.PositionAt(line, end));
+  document_.Select(view_.PositionAt(line, piece, start), view_.PositionAt(line, piece, end));
   Changed(true);
 }
 

@@ -71,6 +71,10 @@ class EditBox final : public QAbstractScrollArea {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -99,6 +103,11 @@ class EditBox final : public QAbstractScrollArea {
   void OfferSelection();
   void RestartBlink();
   void ForgetComposition();
+  // Before the user moves the caret or clicks: a composition under way is committed, as in the
+  // platform's boxes. The input method is asked to commit it; one that does not is taken at its word,
+  // the composition as it stands goes into the text.
+  void CommitComposition();
+  void StartDrag();
 
   BoxDocument document_;
   BoxView view_{document_};
@@ -108,6 +117,16 @@ class EditBox final : public QAbstractScrollArea {
   bool caretShown_ = false;
   QBasicTimer blink_;
   bool selecting_ = false;
+  qreal wheelRows_ = 0;  // the part of a row that the wheel has turned and not yet scrolled
+  // A triple click: a press soon after a double click, where it was, selects the line.
+  QBasicTimer tripleClick_;
+  QPoint doubleClickedAt_;
+  // A press in the selection may begin a drag: from there, once the pointer has moved far enough.
+  bool mayDrag_ = false;
+  QPoint pressedAt_;
+  bool droppedHere_ = false;   // the drag that this box started was dropped into it
+  std::size_t dropAt_ = 0;     // where a drag over the box would drop, shown as a caret
+  bool dropShown_ = false;
   QPoint lastMouse_;
   QBasicTimer autoScroll_;
   QBasicTimer follow_;      // runs while appends wait for the view to follow them

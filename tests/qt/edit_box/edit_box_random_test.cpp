@@ -203,7 +203,8 @@ QString Fault(const EditBox& box) {
   const BoxView& view = box.view();
   const BoxView::Place top = view.Top();
   if (top.line >= lines.LineCount()) return QStringLiteral("the top line does not exist");
-  if (top.row < 0 || top.row >= view.Shown(top.line).layout.lineCount())
+  if (top.piece >= view.PieceCount(top.line)) return QStringLiteral("the top piece does not exist");
+  if (top.row < 0 || top.row >= view.Shown(top.line, top.piece).layout.lineCount())
     return QStringLiteral("the top row does not exist");
   return {};
 }
