@@ -509,10 +509,12 @@ void EditBox::CommitComposition() {
   if (!view_.Composing()) return;
   QGuiApplication::inputMethod()->commit();
   if (!view_.Composing()) return;
-  const QString composition = view_.Composition();
+  // Not every input method commits when asked (fcitx5 does not), but those commit what they hold when
+  // they are reset; the box stops drawing the composition and takes what comes. It never puts the
+  // composition in itself: an input method that commits later would put it in twice.
   view_.SetComposition(0, {}, 0, {});
-  ReplaceSelection(composition);
   if (hasFocus()) QGuiApplication::inputMethod()->reset();
+  Changed(false);
 }
 
 void EditBox::ForgetComposition() {

@@ -103,9 +103,8 @@ class EditBox final : public QAbstractScrollArea {
   void OfferSelection();
   void RestartBlink();
   void ForgetComposition();
-  // Before the user moves the caret or clicks: a composition under way is committed, as in the
-  // platform's boxes. The input method is asked to commit it; one that does not is taken at its word,
-  // the composition as it stands goes into the text.
+  // Before the user moves the caret or clicks: the input method is asked to commit a composition under
+  // way, as the platform's boxes ask it; one that still composes then is reset.
   void CommitComposition();
   void StartDrag();
 

@@ -380,16 +380,16 @@ class EditBoxTest : public QObject {
       QVERIFY2(static_cast<QWidget&>(box).inputMethodQuery(Qt::ImCursorRectangle).toRectF() == caret, step.what);
       QVERIFY2(!caret.isEmpty() || caret.height() > 0, step.what);
     }
-    // A composition, then a click at the start of the second line: the composition goes in where it
-    // was, and the caret where the click was.
+    // A composition, then a click at the start of the second line: the input method is asked to commit
+    // (here there is none that could), the composition is no longer drawn and the caret goes where the
+    // click was. tests/e2e/input_method_e2e.sh has fcitx5 commit it.
     box.SetText("one\r\ntwo");
     QTest::keyClick(&box, Qt::Key_End);
     Commit(&box, {}, U("zhong"));
     const int rowHeight = box.fontMetrics().lineSpacing();
     QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(1, 4 + rowHeight + rowHeight / 2));
-    QCOMPARE(box.text(), Text("onezhong\r\ntwo"));
-    QCOMPARE(box.caretPosition(), std::size_t{10});
     QVERIFY(!box.view().Composing());
+    QCOMPARE(box.caretPosition(), std::size_t{5});
   }
 
   // A triple click selects the line with its line break; a selected empty line shows as selected.
