@@ -60,18 +60,7 @@ measure() {
   # The result box: 分组框2 at 368,6, the box at 3,16 in it.
   xdotool mousemove --window "$window" 480 200 click 1 key ctrl+End
   wait_until_idle "$program"
-  for _ in 1 2 3 4 5; do
-    local size_before key_at
-    size_before=$(stat -c %s "$file")
-    key_at=$(date +%s%N)
-    xdotool key x
-    until [ "$(stat -c %s "$file")" -gt "$size_before" ] && [ "$(tail -c 1 "$file")" = x ]; do
-      [ $(($(date +%s%N) - key_at)) -lt 120000000000 ] || break
-      sleep 0.001
-    done
-    times+=($((($(date +%s%N) - key_at) / 1000)))
-    wait_until_idle "$program"
-  done
+  times=($(time_keystrokes "$file" "$program"))
   kill "$program"
   wait "$program" 2>/dev/null || true
   printf '%s\n' "${times[@]}" | sort -n | awk -v name="$1" -v bytes="$(stat -c %s "$file")" \

@@ -16,19 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/invariant.h"
 #include "qt/edit_box/box_document.h"
 #include "qt/edit_box/box_text.h"
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
-
-void Check(bool holds, const char* what) {
-  if (!holds) Fail(what);
-}
 
 struct Input {
   const std::uint8_t* data;
