@@ -2,6 +2,7 @@
 
 #include "seam/app_state.h"
 #include "storage/file_access.h"
+#include "text/line_breaks.h"
 #include "text/line_list.h"
 #include "text/numbers.h"
 #include "seam/surface.h"
@@ -14,9 +15,9 @@ constexpr int kConfigurationLines = 23;
 
 void LoadConfigurationText() {
   AttachTooltip(Control::配制编辑框, "修改后关闭自动保存\r\n\r\n千万要随意修改否则程序会出错！");
-  Text text = ReadWholeFile(State().configFilePath);
-  // The file is held now, so the save that this change raises cannot rewrite an existing file.
-  SetControlText(Control::配制编辑框, text);
+  // Its lines as the configuration's load reads them, LF or CR alone as CR LF; the file is held now, so
+  // the save that this change raises cannot rewrite an existing file.
+  SetControlText(Control::配制编辑框, WithCrLfLineBreaks(ReadWholeFile(State().configFilePath)));
   CloseAllFiles();
 }
 
@@ -27,7 +28,8 @@ void SaveConfigurationText() {
 
 void CheckConfigurationLines() {
   // The file is counted, not the box: the file is what the next start-up reads.
-  auto lines = static_cast<int>(SplitText(ReadWholeFile(State().configFilePath), kLineBreak).size());
+  auto lines =
+      static_cast<int>(SplitText(WithCrLfLineBreaks(ReadWholeFile(State().configFilePath)), kLineBreak).size());
   CloseAllFiles();
   if (lines == kConfigurationLines) {
     ShowMessage("配制文件已经保存！\r\n\r\n重启软件即可生效！", kButtonsOk, "配制文件保存成功！");
