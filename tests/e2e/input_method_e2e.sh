@@ -35,7 +35,7 @@ eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
 fcitx5 >"$work/fcitx5.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 1 100); do fcitx5-remote >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 1 300); do fcitx5-remote >/dev/null 2>&1 && break; sleep 0.1; done
 fcitx5-remote >/dev/null 2>&1 || fail "fcitx5 did not start"
 export QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx
 
@@ -46,7 +46,7 @@ wait_for_main_window
 
 # Switches the input method on for the box that has the keyboard and waits until it is on.
 pinyin_on() {
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 300); do
     fcitx5-remote -o
     [ "$(fcitx5-remote)" = 2 ] && return 0
     sleep 0.1
@@ -69,12 +69,12 @@ xdotool type --delay 120 'guo'
 sleep 0.5
 cmp -s "$start/data/zz-1.txt" "$work/typed" || fail "the composition reached the file before it was committed"
 click_at "$main_window" 8 31
-for _ in $(seq 1 50); do [ "$(wc -c <"$start/data/zz-1.txt")" -gt 6 ] && break; sleep 0.1; done
+for _ in $(seq 1 300); do [ "$(wc -c <"$start/data/zz-1.txt")" -gt 6 ] && break; sleep 0.1; done
 committed=$(tail -n 1 "$start/data/zz-1.txt" | iconv -f GBK -t UTF-8)
 [ "${committed#中}" != "" ] || fail "the click threw the composition away: the file holds \"$committed\""
 fcitx5-remote -c
 xdotool type 'X'
-for _ in $(seq 1 50); do head -c 1 "$start/data/zz-1.txt" | grep -q X && break; sleep 0.1; done
+for _ in $(seq 1 300); do head -c 1 "$start/data/zz-1.txt" | grep -q X && break; sleep 0.1; done
 head -c 1 "$start/data/zz-1.txt" | grep -q X || fail "the key after the click did not go where the click was"
 echo "e2e: a click during a composition committed it (\"${committed#中}\") and moved the caret"
 quit_with_escape

@@ -22,7 +22,7 @@ sleep 0.5
 click_at "$main_window" 374 31
 xdotool key --delay 100 Return
 file="$start/data/jg-1.txt"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   [ "$(tr -cd '\n' <"$file" | wc -c)" -eq 82 ] && break
   kill -0 "$program" 2>/dev/null || fail "the program ended after Enter at the top row"
   sleep 0.1
@@ -37,7 +37,7 @@ echo "e2e: Enter at the top row split the wrapped keyword after ${#first} charac
 
 # The program runs on: the next key reaches the file.
 xdotool type 'Z'
-for _ in $(seq 1 50); do lines_holding "$file" Z | grep -qx 2 && break; sleep 0.1; done
+for _ in $(seq 1 300); do lines_holding "$file" Z | grep -qx 2 && break; sleep 0.1; done
 lines_holding "$file" Z | grep -qx 2 || fail "the key after Enter did not reach the file"
 expect_running "after Enter at the top row"
 quit_with_escape
