@@ -31,15 +31,7 @@ measure() {
   # The result box: 分组框2 at 368,6, the box at 3,16 in it.
   xdotool mousemove --window "$window" 480 200 click 1 key ctrl+End
   wait_until_idle "$program"
-  for _ in 1 2 3 4 5; do
-    local size_before began
-    size_before=$(stat -c %s "$file")
-    began=$(date +%s%N)
-    xdotool key x
-    until [ "$(stat -c %s "$file")" -gt "$size_before" ] && [ "$(tail -c 1 "$file")" = x ]; do sleep 0.001; done
-    times+=($((($(date +%s%N) - began) / 1000)))
-    wait_until_idle "$program"
-  done
+  times=($(time_keystrokes "$file" "$program"))
   kill "$program"
   wait "$program" 2>/dev/null || true
   printf '%s\n' "${times[@]}" | sort -n | awk -v lines="$size" '{ t[NR] = $1 / 1000 }

@@ -23,3 +23,20 @@ wait_until_idle() {
     [ "$before" = "$after" ] && return 0
   done
 }
+
+# Presses x five times in the window that has the keyboard and prints, one a line, the microseconds from
+# each key until the file $1 ends with it (at most 120 s); the process $2 is let go idle between keys.
+time_keystrokes() {
+  local file=$1 program=$2 size_before key_at
+  for _ in 1 2 3 4 5; do
+    size_before=$(stat -c %s "$file")
+    key_at=$(date +%s%N)
+    xdotool key x
+    until [ "$(stat -c %s "$file")" -gt "$size_before" ] && [ "$(tail -c 1 "$file")" = x ]; do
+      [ $(($(date +%s%N) - key_at)) -lt 120000000000 ] || break
+      sleep 0.001
+    done
+    echo $((($(date +%s%N) - key_at) / 1000))
+    wait_until_idle "$program"
+  done
+}

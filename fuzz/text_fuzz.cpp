@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/invariant.h"
 #include "tests/support/character_scan.h"
 #include "text/find_replace.h"
 #include "text/line_list.h"
@@ -26,15 +27,6 @@
 #endif
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
-
-void Check(bool holds, const char* what) {
-  if (!holds) Fail(what);
-}
 
 bool IsCharacterStartByScan(std::string_view text, std::size_t pos) {
   std::size_t at = 0;

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "qt/balloon_tips.h"
-#include "qt/edit_box.h"
+#include "qt/edit_box/edit_box.h"
 #include "qt/gbk_qstring.h"
 
 namespace {

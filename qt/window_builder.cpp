@@ -19,7 +19,7 @@
 #include <QWheelEvent>
 
 #include "qt/balloon_tips.h"
-#include "qt/edit_box.h"
+#include "qt/edit_box/edit_box.h"
 #include "qt/gbk_qstring.h"
 
 namespace {

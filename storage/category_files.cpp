@@ -9,6 +9,7 @@
 
 #include "seam/app_state.h"
 #include "storage/file_access.h"
+#include "text/line_breaks.h"
 #include "text/numbers.h"
 #include "seam/surface.h"
 
@@ -87,11 +88,13 @@ void SelectCategory(int number) {
 }
 
 // Each file stays held while its box is set, so the save that the box's change runs cannot rewrite a
-// file that exists; a missing file is not held, and that save creates it empty.
+// file that exists; a missing file is not held, and that save creates it empty. A file whose lines end in
+// LF or CR alone (written by another program) shows with CR LF, one keyword a line, as a paste does; the
+// file keeps its bytes until the box's next save writes what the box shows.
 void LoadCategoryTexts() {
   AppState& state = State();
-  SetControlText(Control::关键词编辑框, ReadWholeFile(state.seedFilePath));
-  SetControlText(Control::一级结果框, ReadWholeFile(state.resultFilePath));
+  SetControlText(Control::关键词编辑框, WithCrLfLineBreaks(ReadWholeFile(state.seedFilePath)));
+  SetControlText(Control::一级结果框, WithCrLfLineBreaks(ReadWholeFile(state.resultFilePath)));
   CloseAllFiles();
 }
 

@@ -18,8 +18,9 @@ void SelectCategory(int number);
 // The number of the current category, read from its result file's path.
 int CurrentCategory();
 
-// Loads the current category's seed and result files into the two boxes. An existing file is never
-// rewritten by the load (it is held while its box is set); a missing one is created empty.
+// Loads the current category's seed and result files into the two boxes, every line break as CR LF
+// (text/line_breaks.h). An existing file is never rewritten by the load (it is held while its box is
+// set); a missing one is created empty.
 void LoadCategoryTexts();
 
 // The text-changed handlers of the seed box and of the result box. A save that fails says so in the

@@ -5,6 +5,7 @@
 
 #include "seam/app_state.h"
 #include "storage/file_access.h"
+#include "text/line_breaks.h"
 #include "text/line_list.h"
 #include "text/numbers.h"
 #include "seam/controls.h"
@@ -15,8 +16,9 @@ namespace {
 // Line 3 is never read; lines 4 to 23 are the captions of 分类1 to 分类20.
 constexpr std::size_t kFirstCaptionLine = 4;
 
+// A configuration written with LF or CR alone has its 23 lines all the same.
 LineList ReadConfigurationLines() {
-  return SplitText(ReadWholeFile(State().configFilePath), kLineBreak);
+  return SplitText(WithCrLfLineBreaks(ReadWholeFile(State().configFilePath)), kLineBreak);
 }
 
 Text LineOrEmpty(const LineList& lines, std::size_t lineNumber) {

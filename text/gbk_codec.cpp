@@ -86,6 +86,11 @@ const Tables& GbkTables() {
 
 }  // namespace
 
+bool IsGbkPair(char lead, char trail) {
+  return GbkTables().pairToCharacter[static_cast<unsigned char>(lead) << 8 | static_cast<unsigned char>(trail)] !=
+         kNoCharacter;
+}
+
 std::u16string DecodeGbk(std::string_view bytes) {
   const Tables& tables = GbkTables();
   std::u16string text;

@@ -17,6 +17,9 @@ inline constexpr char16_t kByteCharacterBase = 0xF700;
 // byte left over becomes kByteCharacterBase + byte.
 std::u16string DecodeGbk(std::string_view bytes);
 
+// Whether DecodeGbk reads the two bytes as one character: the lead and trail bytes of a GBK pair.
+bool IsGbkPair(char lead, char trail);
+
 // '\n', U+2028 and U+2029 become CR LF; kByteCharacterBase + byte becomes that byte; a character that GBK
 // cannot hold becomes "?" (a surrogate pair is one character).
 Text EncodeGbk(std::u16string_view text);

@@ -3,14 +3,15 @@
 #include "seam/app_state.h"
 #include "storage/configuration.h"
 #include "storage/file_access.h"
+#include "text/line_breaks.h"
 #include "text/numbers.h"
 #include "seam/surface.h"
 
 void LoadConfigurationText() {
   AttachTooltip(Control::配制编辑框, "修改后关闭自动保存\r\n\r\n千万要随意修改否则程序会出错！");
-  Text text = ReadWholeFile(State().configFilePath);
-  // The file is held now, so the save that this change raises cannot rewrite an existing file.
-  SetControlText(Control::配制编辑框, text);
+  // Its lines as the configuration's load reads them, LF or CR alone as CR LF; the file is held now, so
+  // the save that this change raises cannot rewrite an existing file.
+  SetControlText(Control::配制编辑框, WithCrLfLineBreaks(ReadWholeFile(State().configFilePath)));
   CloseAllFiles();
 }
 

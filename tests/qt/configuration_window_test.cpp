@@ -10,7 +10,7 @@
 #include "tests/support/gbk.h"
 #include "tests/qt/window_fixture.h"
 #include "qt/balloon_tips.h"
-#include "qt/edit_box.h"
+#include "qt/edit_box/edit_box.h"
 #include "qt/gbk_qstring.h"
 
 namespace {

@@ -256,3 +256,46 @@ TEST(CategoryFiles, PickingTheCurrentCategoryAgainReloadsBothBoxesFromTheirFiles
 }
 
 }  // namespace
+
+// A file whose lines end in LF or CR alone, as other programs write it, shows one keyword a line with
+// CR LF; the load leaves the file as it is and marks nothing unsaved; the next save of the box, a
+// keystroke or a crawl's append, writes the box with CR LF.
+TEST(CategoryFiles, AFileWithLinesEndingInLfOrCrAloneShowsItsLinesAndTheNextSaveWritesCrLf) {
+  struct Case {
+    const char* what;
+    std::string file;
+    Text shown;
+  };
+  const Case cases[] = {
+      {"LF alone", Gbk("连衣裙\n长裙\n\n雪纺\n"), Gbk("连衣裙\r\n长裙\r\n\r\n雪纺\r\n")},
+      {"CR alone", Gbk("连衣裙\r长裙"), Gbk("连衣裙\r\n长裙")},
+      {"LF alone and CR LF mixed", Gbk("连衣裙\r\n长裙\n雪纺"), Gbk("连衣裙\r\n长裙\r\n雪纺")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StorageWorld world;
+    world.dir.Write("data/zz-1.txt", c.file);
+    world.dir.Write("data/jg-1.txt", c.file);
+    const auto seedFile = world.dir.path() / "data" / "zz-1.txt";
+    const auto resultFile = world.dir.path() / "data" / "jg-1.txt";
+    Backdate(seedFile);
+    Backdate(resultFile);
+    const FileIdentity seedBefore = IdentityOf(seedFile), resultBefore = IdentityOf(resultFile);
+    world.Run(LoadCategoryTexts);
+    EXPECT_EQ(world.surface.Peek(Control::关键词编辑框), c.shown);
+    EXPECT_EQ(world.surface.Peek(Control::一级结果框), c.shown);
+    EXPECT_EQ(IdentityOf(seedFile), seedBefore) << "the load rewrites no file";
+    EXPECT_EQ(IdentityOf(resultFile), resultBefore) << "the load rewrites no file";
+    EXPECT_FALSE(State().seedUnsaved);
+    EXPECT_FALSE(State().resultUnsaved);
+    EXPECT_EQ(world.surface.StatusLog(), std::vector<Text>{kSaved});
+
+    world.surface.UserEdit(Control::关键词编辑框, c.shown + "k");
+    EXPECT_EQ(world.dir.Read("data/zz-1.txt"), c.shown + "k");
+    // The append path adds to what the file holds only when that is the box's beginning: here it is not.
+    world.surface.AppendControlText(Control::一级结果框, Gbk("新词\r\n"));
+    EXPECT_EQ(world.dir.Read("data/jg-1.txt"), c.shown + Gbk("新词\r\n"));
+    world.surface.AppendControlText(Control::一级结果框, Gbk("又一个\r\n"));
+    EXPECT_EQ(world.dir.Read("data/jg-1.txt"), c.shown + Gbk("新词\r\n又一个\r\n"));
+  }
+}

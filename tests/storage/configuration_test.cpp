@@ -36,6 +36,12 @@ Lines StandardLines() {
   return lines;
 }
 
+// The text with every CR LF as an LF alone, as Linux programs write it.
+std::string LfOnly(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
 Lines With(Lines lines, std::size_t lineNumber, const std::string& text) {
   lines[lineNumber - 1] = text;
   return lines;
@@ -94,6 +100,9 @@ TEST(LoadConfiguration, AppliesDepthDelayAndCaptionsAsTheFileHoldsThem) {
       {"one line", "7", "7", "", Captions(20)},
       {"five lines", "7\r\n8\r\n\r\nA\r\nB\r\n", "7", "8", CaptionsFrom({"7", "8", "", "A", "B"})},
       {"an empty line 4 and nothing after", "7\r\n8\r\n\r\n\r\n", "7", "8", CaptionsFrom({"7", "8", "", ""})},
+      // Written by another editor: its lines all the same.
+      {"LF alone", LfOnly(Joined(standard)), "3", "2000", CaptionsFrom(standard)},
+      {"CR alone", "7\r8\r\rA\r", "7", "8", CaptionsFrom({"7", "8", "", "A"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,10 +1,12 @@
-// The edit box of the windows: its line index against a fresh index of the same bytes, one text-changed
-// event for each change and none without one, the GBK text kept byte for byte, and what the user has of
-// an edit box (selection, words, wrapped lines, the view that follows appends, scrolling).
+// The edit box of the windows: one text-changed event for each change and none without one, the GBK text
+// kept byte for byte, and what the user has of an edit box (selection, words, wrapped lines, the view
+// that follows appends, scrolling). The document alone is tested in box_document_test.cpp.
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -17,26 +19,13 @@
 #include "tests/support/gbk.h"
 #include "tests/qt/window_fixture.h"
 #include "ui/event_table.h"
-#include "qt/box_text.h"
-#include "qt/edit_box.h"
+#include "qt/edit_box/edit_box.h"
 #include "qt/gbk_qstring.h"
 
 namespace {
 
 QString U(const char* utf8) {
   return QString::fromUtf8(utf8);
-}
-
-std::vector<std::size_t> LineStartsOf(const BoxText& text) {
-  std::vector<std::size_t> starts;
-  for (std::size_t line = 0; line < text.LineCount(); ++line) starts.push_back(text.LineStart(line));
-  return starts;
-}
-
-std::vector<std::size_t> FreshLineStarts(const Text& bytes) {
-  BoxText fresh;
-  fresh.Set(bytes);
-  return LineStartsOf(fresh);
 }
 
 void Commit(QWidget* box, const QString& committed, const QString& preedit = {}, int replaceFrom = 0,
@@ -64,55 +53,6 @@ class EditBoxTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // CR LF pairs made and broken at both edges of a change, in a text of CRs, LFs, lead bytes and letters.
-  void theLineIndexAfterEveryChangeIsTheIndexOfTheNewBytes() {
-    struct Change {
-      const char* before;
-      std::size_t from, to;
-      const char* inserted;
-    };
-    const Change table[] = {
-        {"", 0, 0, "a\r\nb"},      {"a\r", 2, 2, "\nb"},
-        {"a\r\nb", 2, 3, ""},      {"a\r\nb", 1, 2, ""},
-        {"ab", 1, 1, "\r\n"},      {"a\nb", 1, 1, "\r"},
-        {"x\r\ny\r\nz", 0, 4, ""}, {"1\r\n2\r\n3\r\n4", 3, 6, "a\r\nb\r"},
-        {"\r\n\r\n", 1, 3, ""},    {"a\r\r\nb", 1, 2, ""},
-        {"\xB0\r\n", 0, 1, "\r"},
-    };
-    for (const Change& change : table) {
-      BoxText text;
-      text.Set(change.before);
-      text.Replace(change.from, change.to, change.inserted);
-      Text expected = change.before;
-      expected.replace(change.from, change.to - change.from, change.inserted);
-      QCOMPARE(text.bytes(), expected);
-      QCOMPARE(LineStartsOf(text), FreshLineStarts(expected));
-    }
-    std::mt19937 random(13);
-    const char pieces[] = {'\r', '\n', 'a', '\xB0'};
-    auto randomBytes = [&](std::size_t count) {
-      Text bytes;
-      for (std::size_t i = 0; i < count; ++i) bytes += pieces[random() % 4];
-      return bytes;
-    };
-    for (int round = 0; round < 2000; ++round) {
-      BoxText text;
-      text.Set(randomBytes(random() % 12));
-      for (int step = 0; step < 5; ++step) {
-        const std::size_t from = random() % (text.size() + 1);
-        const std::size_t to = from + random() % (text.size() - from + 1);
-        const std::size_t firstChanged = text.LineOf(from > 0 ? from - 1 : 0);
-        const std::vector<std::size_t> before = LineStartsOf(text);
-        QCOMPARE(text.Replace(from, to, randomBytes(random() % 4)), firstChanged);
-        const std::vector<std::size_t> after = LineStartsOf(text);
-        QCOMPARE(after, FreshLineStarts(text.bytes()));
-        // The lines before the first changed one keep their starts.
-        for (std::size_t line = 0; line <= firstChanged && line < after.size(); ++line)
-          QCOMPARE(after[line], before[line]);
-      }
-    }
-  }
-
   // Every change of the text raises the box's event once; what changes nothing raises none.
   void eachUserChangeRaisesOneEventAndNoChangeNone() {
     std::map<Control, int> changes;
@@ -372,6 +312,172 @@ class EditBoxTest : public QObject {
     auto* box = world.Find<EditBox>("一级结果框");
     QCOMPARE(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
     QVERIFY(box->verticalScrollBar()->maximum() > 999'900);
+  }
+
+  // Fine wheels and touchpads: parts of a notch add up to rows, pixel deltas count by rows' height,
+  // and a turn back starts afresh.
+  void partialWheelStepsAndPixelsScroll() {
+    LoneBox lone;
+    EditBox& box = lone.box;
+    Text lines;
+    for (int i = 0; i < 1000; ++i) lines += std::to_string(1000 + i) + "\r\n";
+    const int row = box.fontMetrics().lineSpacing();
+    struct Case {
+      const char* what;
+      QPoint angle;
+      QPoint pixels;
+      int events;
+      std::size_t topLine;
+    };
+    const int rows = 3 * QApplication::wheelScrollLines();
+    const Case cases[] = {
+        {"one notch three times", {0, -120}, {}, 3, static_cast<std::size_t>(rows)},
+        {"eight steps of 15 units", {0, -15}, {}, 8 * 3, static_cast<std::size_t>(rows)},
+        {"three steps of 40 units", {0, -40}, {}, 3 * 3, static_cast<std::size_t>(rows)},
+        {"half rows of pixels", {0, -60}, {0, -row / 2}, 2 * rows, static_cast<std::size_t>(rows)},
+        {"a turn back", {0, 40}, {}, 3, 0},
+    };
+    for (const Case& c : cases) {
+      box.SetText(lines);
+      if (c.angle.y() > 0) box.Append({});
+      const BoxView::Place before = box.view().Top();
+      for (int i = 0; i < c.events; ++i) {
+        QWheelEvent wheel(QPointF(20, 20), box.mapToGlobal(QPointF(20, 20)), c.pixels, c.angle, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(box.viewport(), &wheel);
+      }
+      const std::size_t expected = c.angle.y() > 0 ? before.line - QApplication::wheelScrollLines() : c.topLine;
+      QVERIFY2(box.view().Top().line == expected, c.what);
+    }
+  }
+
+  // The input method hears of every change of the caret, the selection and the composition, and the
+  // cursor rectangle it reads stands at the caret; a click during a composition commits it first.
+  void theInputMethodHearsOfEveryChangeAndAClickCommitsTheComposition() {
+    LoneBox lone;
+    EditBox& box = lone.box;
+    box.SetText("one\r\ntwo");
+    QTRY_VERIFY(box.hasFocus());
+    QSignalSpy told(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged);
+    struct Step {
+      const char* what;
+      std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"a key", [&] { QTest::keyClicks(&box, "x"); }},
+        {"an arrow", [&] { QTest::keyClick(&box, Qt::Key_Left); }},
+        {"a selection", [&] { QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier); }},
+        {"a composition", [&] { Commit(&box, {}, U("zh")); }},
+        {"a longer composition", [&] { Commit(&box, {}, U("zhong")); }},
+        {"a commit", [&] { Commit(&box, U("中")); }},
+        {"a click", [&] { QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(6, 10)); }},
+    };
+    for (const Step& step : steps) {
+      const int before = told.count();
+      step.act();
+      QVERIFY2(told.count() > before, step.what);
+      const QRectF caret = box.view().CaretRect(box.caretPosition()).translated(box.viewport()->pos());
+      QVERIFY2(static_cast<QWidget&>(box).inputMethodQuery(Qt::ImCursorRectangle).toRectF() == caret, step.what);
+      QVERIFY2(!caret.isEmpty() || caret.height() > 0, step.what);
+    }
+    // A composition, then a click at the start of the second line: the input method is asked to commit
+    // (here there is none that could), the composition is no longer drawn and the caret goes where the
+    // click was. tests/e2e/input_method_e2e.sh has fcitx5 commit it.
+    box.SetText("one\r\ntwo");
+    QTest::keyClick(&box, Qt::Key_End);
+    Commit(&box, {}, U("zhong"));
+    const int rowHeight = box.fontMetrics().lineSpacing();
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(1, 4 + rowHeight + rowHeight / 2));
+    QVERIFY(!box.view().Composing());
+    QCOMPARE(box.caretPosition(), std::size_t{5});
+  }
+
+  // A triple click selects the line with its line break; a selected empty line shows as selected.
+  void aTripleClickSelectsALineAndASelectedEmptyLineShows() {
+    LoneBox lone;
+    EditBox& box = lone.box;
+    box.SetText("first line\r\n\r\nthird");
+    const int rowHeight = box.fontMetrics().lineSpacing();
+    const QPoint inFirst(20, 4 + rowHeight / 2);
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, inFirst);
+    QTest::mouseDClick(box.viewport(), Qt::LeftButton, {}, inFirst);
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, inFirst);
+    QCOMPARE(box.anchorPosition(), std::size_t{0});
+    QCOMPARE(box.caretPosition(), std::size_t{12});
+
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    box.clearFocus();  // no caret in the picture
+    const QImage picture = box.viewport()->grab().toImage();
+    const QColor highlight = box.palette().color(QPalette::Inactive, QPalette::Highlight);
+    bool shown = false;
+    for (int x = 4; x < 12 && !shown; ++x) shown = picture.pixelColor(x, 4 + rowHeight + rowHeight / 2) == highlight;
+    QVERIFY2(shown, "the selected empty line shows no selection");
+  }
+
+  // Text dropped from another program goes in where it is dropped, as one step of undo.
+  void aDropInsertsTheText() {
+    LoneBox lone;
+    EditBox& box = lone.box;
+    box.SetText("abc def");
+    QSignalSpy changes(&box, &EditBox::textChanged);
+    const int rowHeight = box.fontMetrics().lineSpacing();
+    const QPointF start(1, 4 + rowHeight / 2);
+    QMimeData outside;
+    outside.setText(U("外\n部"));
+    // As a drag arrives: it enters, moves and is dropped.
+    QDragEnterEvent enter(start.toPoint(), Qt::CopyAction, &outside, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box.viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(start.toPoint(), Qt::CopyAction, &outside, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box.viewport(), &move);
+    QDropEvent fromOutside(start, Qt::CopyAction, &outside, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box.viewport(), &fromOutside);
+    QCOMPARE(ToQString(box.text()), U("外\n部abc def"));
+    QCOMPARE(changes.count(), 1);
+
+    box.undo();
+    QCOMPARE(box.text(), Text("abc def"));
+    QCOMPARE(changes.count(), 2);
+  }
+
+  // Typing is undone by words: the characters of a word and the blanks after it are one step.
+  void typingIsUndoneByWords() {
+    LoneBox lone;
+    EditBox& box = lone.box;
+    QTest::keyClicks(&box, "one two");
+    box.undo();
+    QCOMPARE(box.text(), Text("one "));
+    box.undo();
+    QCOMPARE(box.text(), Text());
+  }
+
+  // A line of hundreds of kilobytes without a break is laid out in pieces: the caret walks through all
+  // of it by pages, up and down, and a key at its end goes in there.
+  void aVeryLongLineIsWalkedThroughByPages() {
+    LoneBox lone;
+    EditBox& box = lone.box;
+    Text line;
+    for (int i = 0; i < 40000; ++i) line += "word" + std::to_string(i % 10) + " ";
+    box.SetText(line);
+    QVERIFY(box.view().PieceCount(0) > 10);
+    std::size_t last = 0;
+    int pages = 0;
+    while (box.caretPosition() < line.size() && pages < 100000) {
+      QTest::keyClick(&box, Qt::Key_PageDown);
+      QVERIFY(box.caretPosition() > last);
+      last = box.caretPosition();
+      ++pages;
+    }
+    QCOMPARE(box.caretPosition(), line.size());
+    QCOMPARE(box.view().Top().piece, box.view().PieceCount(0) - 1);
+    QTest::keyClicks(&box, "z");
+    QCOMPARE(box.text(), line + "z");
+    while (box.caretPosition() > 0 && pages > -100000) {
+      QTest::keyClick(&box, Qt::Key_PageUp);
+      --pages;
+    }
+    QCOMPARE(box.caretPosition(), std::size_t{0});
+    QCOMPARE(box.view().Top(), BoxView::Place{});
   }
 };
 

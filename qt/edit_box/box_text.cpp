@@ -1,4 +1,4 @@
-#include "qt/box_text.h"
+#include "qt/edit_box/box_text.h"
 
 #include <algorithm>
 #include <cstring>
