@@ -30,7 +30,8 @@ void SayMark(Control box, const Text& mark) {
     Complain(name + " saved again: it holds the whole list");
     return;
   }
-  Complain("could not save " + name + "; it keeps the last list saved, and the next save writes the whole list");
+  Complain("could not save " + name +
+           "; it keeps the last list saved, and the next save writes the whole list");
 }
 
 }  // namespace

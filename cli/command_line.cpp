@@ -54,8 +54,10 @@ constexpr Limits kDepths{1, 15};
 constexpr Limits kDelays{1000, 9000};
 
 std::optional<Command> CommandNamed(const QString& name) {
-  static const std::array<std::pair<const char*, Command>, 4> kCommands = {{
-      {"crawl", Command::Crawl}, {"dedup", Command::Dedup}, {"purify", Command::Purify}, {"export", Command::Export}}};
+  static const std::array<std::pair<const char*, Command>, 4> kCommands = {{{"crawl", Command::Crawl},
+                                                                            {"dedup", Command::Dedup},
+                                                                            {"purify", Command::Purify},
+                                                                            {"export", Command::Export}}};
   for (const auto& [text, command] : kCommands) {
     if (name == QLatin1String(text)) return command;
   }
@@ -133,10 +135,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   if (!command) return Wrong("unknown command: " + positional.front().toStdString());
 
   // An option that the command does not take is a mistake to point out, not to pass over.
-  const std::pair<const QCommandLineOption*, bool> allowed[] = {
-      {&depth, *command == Command::Crawl},  {&delay, *command == Command::Crawl},
-      {&seeds, *command == Command::Export}, {&encoding, *command == Command::Export},
-      {&crlf, *command == Command::Export}};
+  const std::pair<const QCommandLineOption*, bool> allowed[] = {{&depth, *command == Command::Crawl},
+                                                                {&delay, *command == Command::Crawl},
+                                                                {&seeds, *command == Command::Export},
+                                                                {&encoding, *command == Command::Export},
+                                                                {&crlf, *command == Command::Export}};
   for (const auto& [option, takes] : allowed) {
     if (!takes && parser.isSet(*option)) {
       return Wrong("--" + option->names().front().toStdString() + " does not go with " +

@@ -28,7 +28,8 @@ constexpr auto kProgressRefresh = std::chrono::milliseconds(200);
 // when the file lacks the line (the window then takes the empty text, whose `meaning` is given).
 std::string Source(const SharedText& value, bool overridden, int lineNumber, int lines, const char* meaning) {
   if (overridden) return "\"" + Utf8Of(value.Get()) + "\" from the command line";
-  if (lineNumber > lines) return "none (the file has no line " + std::to_string(lineNumber) + ": " + meaning + ")";
+  if (lineNumber > lines)
+    return "none (the file has no line " + std::to_string(lineNumber) + ": " + meaning + ")";
   return "\"" + Utf8Of(value.Get()) + "\" from line " + std::to_string(lineNumber);
 }
 
@@ -84,7 +85,8 @@ int RunCrawl(const CommandLine& line, TerminalSurface& surface, WorkerRun& run) 
   // The crawl's steps come on its workers; the report takes them on this thread, in their order and in
   // order with the workers' calls on the surface.
   SetCrawlListener([&receiver, &report](const CrawlStep& step) {
-    QMetaObject::invokeMethod(&receiver, [&report, step] { report.Take(step); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &receiver, [&report, step] { report.Take(step); }, Qt::QueuedConnection);
   });
   QTimer refresh;
   QObject::connect(&refresh, &QTimer::timeout, [&report] { report.Refresh(); });

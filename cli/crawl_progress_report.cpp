@@ -16,7 +16,8 @@ std::string Count(std::int64_t number, const char* one, const char* many) {
 // A keyword in a line of its own: a line break inside it would break the line.
 std::string Quoted(const Text& keyword) {
   std::string text = Utf8Of(keyword);
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   return "\"" + text + "\"";
 }
 
@@ -77,8 +78,8 @@ void CrawlProgressReport::Refresh() {
 }
 
 void CrawlProgressReport::Finish(bool stopped) {
-  SayLine(std::string(stopped ? "crawl stopped: " : "crawl done: ") + Count(requests_, "request", "requests") +
-          ", " + Count(found_, "keyword found", "keywords found") + ", " +
-          std::to_string(withoutResults_) + " without related searches, levels " +
+  SayLine(std::string(stopped ? "crawl stopped: " : "crawl done: ") +
+          Count(requests_, "request", "requests") + ", " + Count(found_, "keyword found", "keywords found") +
+          ", " + std::to_string(withoutResults_) + " without related searches, levels " +
           (level_ == 0 ? "none" : "1 to " + std::to_string(level_)) + ", " + Elapsed());
 }

@@ -12,6 +12,7 @@
 #include "cli/standard_error.h"
 #include "cli/terminal_text.h"
 #include "seam/app_state.h"
+#include "storage/category_files.h"
 #include "storage/file_access.h"
 
 namespace {
@@ -44,7 +45,8 @@ int RunExport(const CommandLine& line) {
       return kFileUnusable;
     }
   }
-  const Text list = ReadWholeFile(path);
+  // The lines the window shows: a list written by another program with LF alone has them too.
+  const Text list = ReadListFile(path);
   CloseAllFiles();
   const ConvertedList converted = ConvertList(list, line.encoding, line.crlf);
   for (const ConvertedList::Fault& fault : converted.faults) {

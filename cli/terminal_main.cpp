@@ -27,10 +27,13 @@ void SayMessage(const Text& text, const Text& title) {
 void SayStopping(Command command, int signal, bool atOnce) {
   const std::string name = signal == SIGINT ? "Ctrl+C" : "SIGTERM";
   if (atOnce) {
-    Complain(name + " again: stopped at once; " + ResultFileName() + " holds the whole lines saved until now");
+    Complain(name + " again: stopped at once; " + ResultFileName() +
+             " holds the whole lines saved until now");
     return;
   }
-  Complain(name + (command == Command::Crawl ? ": stopping after the current request" : ": stopping once the list is in place") +
+  Complain(name +
+           (command == Command::Crawl ? ": stopping after the current request"
+                                      : ": stopping once the list is in place") +
            (signal == SIGINT ? " (Ctrl+C again to stop at once)" : ""));
 }
 
@@ -39,7 +42,8 @@ int RunWorkingCommand(const CommandLine& line) {
   // The boxes' changes are saved by the window's own handlers, through the same event table.
   TerminalSurface surface(DispatchEvent, SayMessage);
   InstallSurface(&surface);
-  const int code = line.command == Command::Crawl ? RunCrawl(line, surface, run) : RunRefining(line, surface, run);
+  const int code =
+      line.command == Command::Crawl ? RunCrawl(line, surface, run) : RunRefining(line, surface, run);
   CloseSurface();
   return code;
 }
@@ -54,7 +58,8 @@ int RunTerminal(int argc, char* argv[]) {
     if (!parsed.error.empty()) Complain(parsed.error);
     return parsed.exitCode;
   }
-  const int code = parsed.run->command == Command::Export ? RunExport(*parsed.run) : RunWorkingCommand(*parsed.run);
+  const int code =
+      parsed.run->command == Command::Export ? RunExport(*parsed.run) : RunWorkingCommand(*parsed.run);
   ReleaseState();
   return code;
 }

@@ -1,7 +1,6 @@
 #include "cli/terminal_surface.h"
 
 #include <QThread>
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -14,46 +13,20 @@ bool IsEditBox(Control control) {
 }  // namespace
 
 TerminalSurface::TerminalSurface(EventSink sink, MessageShown message)
-    : sink_(std::move(sink)), message_(std::move(message)) {}
+    : sink_(std::move(sink)),
+      message_(std::move(message)),
+      calls_(
+          [this](std::function<void()> run) {
+            QMetaObject::invokeMethod(this, std::move(run), Qt::QueuedConnection);
+          },
+          [this] { return OnOwnThread(); }) {}
 
 bool TerminalSurface::OnOwnThread() const {
   return QThread::currentThread() == thread();
 }
 
-bool TerminalSurface::Execute(const std::function<void()>& work) {
-  if (OnOwnThread()) {
-    work();
-    return true;
-  }
-  // The worker waits until the event loop has run the work, its events' handlers (the saves) included;
-  // so one worker's calls take effect in its order, as in the window.
-  auto call = std::make_shared<WorkerCall>();
-  call->work = &work;
-  std::future<bool> ran = call->ran.get_future();
-  {
-    std::lock_guard lock(callsMutex_);
-    if (closed_) return false;
-    waiting_.push_back(call);
-  }
-  QMetaObject::invokeMethod(this, [this, call] { RunWorkerCall(call); }, Qt::QueuedConnection);
-  return ran.get();
-}
-
-void TerminalSurface::RunWorkerCall(const std::shared_ptr<WorkerCall>& call) {
-  {
-    std::lock_guard lock(callsMutex_);
-    // Not waiting any more: the surface was closed and released the worker undone.
-    if (std::erase(waiting_, call) == 0) return;
-  }
-  (*call->work)();
-  call->ran.set_value(true);
-}
-
 void TerminalSurface::Close() {
-  std::lock_guard lock(callsMutex_);
-  closed_ = true;
-  for (const auto& call : waiting_) call->ran.set_value(false);
-  waiting_.clear();
+  calls_.Close();
 }
 
 void TerminalSurface::Changed(Control control) {
@@ -62,27 +35,27 @@ void TerminalSurface::Changed(Control control) {
 
 Text TerminalSurface::GetControlText(Control control) {
   Text text;
-  Execute([&] { text = texts_[static_cast<int>(control)]; });
+  calls_.Execute([&] { text = texts_[static_cast<int>(control)]; });
   return text;
 }
 
 void TerminalSurface::ReadControlText(Control control, const std::function<void(std::string_view)>& read) {
-  Execute([&] { read(texts_[static_cast<int>(control)]); });
+  calls_.Execute([&] { read(texts_[static_cast<int>(control)]); });
 }
 
 void TerminalSurface::RunAsOneStep(const std::function<void()>& work) {
-  Execute(work);
+  calls_.Execute(work);
 }
 
 void TerminalSurface::SetControlText(Control control, const Text& text) {
-  Execute([&] {
+  calls_.Execute([&] {
     texts_[static_cast<int>(control)] = text;
     Changed(control);
   });
 }
 
 void TerminalSurface::AppendControlText(Control control, const Text& text) {
-  Execute([&] {
+  calls_.Execute([&] {
     texts_[static_cast<int>(control)] += text;
     Changed(control);
   });
@@ -103,7 +76,7 @@ Text TerminalSurface::GetSelectedText(Control) {
 }
 
 int TerminalSurface::ShowMessage(const Text& text, int buttonSet, const Text& title) {
-  Execute([&] {
+  calls_.Execute([&] {
     if (message_) message_(text, title);
   });
   // Nobody is there to answer a question: it gets the answer of its Esc, the safe one (OK for a
@@ -112,7 +85,7 @@ int TerminalSurface::ShowMessage(const Text& text, int buttonSet, const Text& ti
 }
 
 void TerminalSurface::MarkControl(Control control, const Text& mark) {
-  Execute([&] {
+  calls_.Execute([&] {
     if (mark_) mark_(control, mark);
   });
 }

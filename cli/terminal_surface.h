@@ -8,12 +8,9 @@
 #include <QObject>
 #include <array>
 #include <functional>
-#include <future>
-#include <memory>
-#include <mutex>
-#include <vector>
 
 #include "seam/surface.h"
+#include "seam/worker_calls.h"
 
 class TerminalSurface final : public QObject, public Surface {
  public:
@@ -49,17 +46,7 @@ class TerminalSurface final : public QObject, public Surface {
   void Close() override;
 
  private:
-  // A worker's call waiting for the surface's thread; `ran` tells the worker whether it ran.
-  struct WorkerCall {
-    const std::function<void()>* work = nullptr;
-    std::promise<bool> ran;
-  };
-
   bool OnOwnThread() const;
-  // Runs `work` on the surface's thread, waiting when called elsewhere; false when the surface was
-  // closed before it ran.
-  bool Execute(const std::function<void()>& work);
-  void RunWorkerCall(const std::shared_ptr<WorkerCall>& call);
   // After a change of an edit box's text: its one text-changed event.
   void Changed(Control control);
 
@@ -67,7 +54,7 @@ class TerminalSurface final : public QObject, public Surface {
   MessageShown message_;
   MarkShown mark_;
   std::array<Text, kControlCount> texts_;  // the surface's thread only
-  std::mutex callsMutex_;                  // guards closed_ and waiting_, which workers reach
-  bool closed_ = false;
-  std::vector<std::shared_ptr<WorkerCall>> waiting_;
+  // Runs a call on the surface's thread, waiting when it comes from a worker; false when the surface was
+  // closed before it ran.
+  WorkerCalls calls_;
 };

@@ -87,14 +87,18 @@ void SelectCategory(int number) {
   LoadCategoryTexts();
 }
 
+Text ReadListFile(const Text& path) {
+  return WithCrLfLineBreaks(ReadWholeFile(path));
+}
+
 // Each file stays held while its box is set, so the save that the box's change runs cannot rewrite a
 // file that exists; a missing file is not held, and that save creates it empty. A file whose lines end in
 // LF or CR alone (written by another program) shows with CR LF, one keyword a line, as a paste does; the
 // file keeps its bytes until the box's next save writes what the box shows.
 void LoadCategoryTexts() {
   AppState& state = State();
-  SetControlText(Control::关键词编辑框, WithCrLfLineBreaks(ReadWholeFile(state.seedFilePath)));
-  SetControlText(Control::一级结果框, WithCrLfLineBreaks(ReadWholeFile(state.resultFilePath)));
+  SetControlText(Control::关键词编辑框, ReadListFile(state.seedFilePath));
+  SetControlText(Control::一级结果框, ReadListFile(state.resultFilePath));
   CloseAllFiles();
 }
 

@@ -18,8 +18,11 @@ void SelectCategory(int number);
 // The number of the current category, read from its result file's path.
 int CurrentCategory();
 
-// Loads the current category's seed and result files into the two boxes, every line break as CR LF
-// (text/line_breaks.h). An existing file is never rewritten by the load (it is held while its box is
+// The text of a seed or result file as its box shows it: ReadWholeFile's text with every line break as
+// CR LF (text/line_breaks.h). The file stays held until the next CloseAllFiles.
+Text ReadListFile(const Text& path);
+
+// Loads the current category's seed and result files into the two boxes (ReadListFile). An existing file is never rewritten by the load (it is held while its box is
 // set); a missing one is created empty.
 void LoadCategoryTexts();
 

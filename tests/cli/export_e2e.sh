@@ -3,7 +3,8 @@
 #  1. A result list in GBK with CR LF, a keyword with a blank and one with a tab, and a last line without
 #     CR LF: standard output is the same list in UTF-8 with LF; back in GBK with CR LF (iconv, --crlf)
 #     it is the file byte for byte; --encoding gbk --crlf gives the file's bytes; --seeds the seed list.
-#  2. Bytes that are not GBK (a lead byte without its trail, a lone FF, a lead byte before the CR LF):
+#     A list with LF or CR alone gives the lines the window shows.
+#  2. Bytes that are not GBK (a lead byte without its trail, a lone FF, a lead byte at the very end):
 #     each is U+FFFD in the output, standard error names each line (as Linux tools count lines) and its
 #     bytes, and the exit code is 8; with --encoding gbk the bytes stay as they are.
 #  3. A missing list exports nothing and creates no file; a list the window would load empty (read-only)
@@ -12,6 +13,7 @@ source "$(dirname "$0")/cli_lib.sh"
 
 dir="$work/start"
 prepare "$dir" 1 0 '苹果\r\n香蕉\r\n' '苹果价格\r\n香 蕉\tx\r\n\r\n“引号”\r\n末行没有换行'
+gbk '苹果\n香蕉\r梨\r\n桃' >"$dir/data/jg-3.txt"
 cp -a "$dir" "$work/before"
 
 # --- the round trip ---------------------------------------------------------------------------------------
@@ -38,16 +40,24 @@ expect_file "$work/out" "$work/lf"
 run_command "$dir" export --seeds
 printf '苹果\n香蕉\n' >"$work/seeds"
 expect_file "$work/out" "$work/seeds"
+
+# A list written by another program, with LF or CR alone: the lines the window shows.
+run_command "$dir" export --category 3
+printf '苹果\n香蕉\n梨\n桃' >"$work/lines"
+expect_file "$work/out" "$work/lines"
+run_command "$dir" export --category 3 --crlf --encoding gbk
+gbk '苹果\r\n香蕉\r\n梨\r\n桃' >"$work/lines"
+expect_file "$work/out" "$work/lines"
 echo "e2e: the round trip passed"
 
 # --- bytes that are not GBK --------------------------------------------------------------------------------
 dir2="$work/invalid"
 prepare "$dir2" 1 0 '苹果\r\n'
-{ gbk '苹果\r\n'; printf 'a\x81 b\r\nok\r\n\xff\r\n'; gbk '香'; printf '\x81\r\n'; } >"$dir2/data/jg-1.txt"
+{ gbk '苹果\r\n'; printf 'a\x81 b\r\nok\r\nx\xffy\r\n'; gbk '香'; printf '\x81'; } >"$dir2/data/jg-1.txt"
 cp "$dir2/data/jg-1.txt" "$work/invalid-before"
 run_command "$dir2" export
 expect_code 8 "export of bytes that are not GBK"
-printf '苹果\na\xef\xbf\xbd b\nok\n\xef\xbf\xbd\n香\xef\xbf\xbd\n' >"$work/replaced"
+printf '苹果\na\xef\xbf\xbd b\nok\nx\xef\xbf\xbdy\n香\xef\xbf\xbd' >"$work/replaced"
 expect_file "$work/out" "$work/replaced"
 printf '%s\n' \
   "ornivex: data/jg-1.txt:2: bytes that are not GBK (81), written as U+FFFD" \

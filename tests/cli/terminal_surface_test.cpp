@@ -72,7 +72,8 @@ TEST(TerminalSurface, EverySetAndAppendOfABoxRaisesTextChangedOnceBeforeReturnin
 TEST(TerminalSurface, AWorkersCallsRunOnTheLoopsThreadInItsOrderWhileItWaits) {
   Application();
   std::vector<std::thread::id> handlerThreads;
-  TerminalSurface terminal([&](Control, UiEvent) { handlerThreads.push_back(std::this_thread::get_id()); }, {});
+  TerminalSurface terminal([&](Control, UiEvent) { handlerThreads.push_back(std::this_thread::get_id()); },
+                           {});
   std::vector<Text> readBack;
   std::atomic<bool> done = false;
   std::thread worker([&] {
@@ -119,16 +120,19 @@ TEST(TerminalSurface, AnswersAMessageAsItsEscAndTellsMarksOnlyOnceAsked) {
   Application();
   std::vector<std::pair<Text, Text>> messages;
   std::vector<std::pair<Control, Text>> marks;
-  TerminalSurface terminal({}, [&](const Text& text, const Text& title) { messages.emplace_back(text, title); });
+  TerminalSurface terminal({},
+                           [&](const Text& text, const Text& title) { messages.emplace_back(text, title); });
   EXPECT_EQ(terminal.ShowMessage("done", kButtonsOk, "title"), kAnswerOk);
   EXPECT_EQ(terminal.ShowMessage("close?", kButtonsYesNo, "q"), kAnswerNo);
   EXPECT_EQ(terminal.ShowMessage("save?", kButtonsYesNoCancel, "q"), kAnswerCancel);
-  EXPECT_EQ(messages, (std::vector<std::pair<Text, Text>>{{"done", "title"}, {"close?", "q"}, {"save?", "q"}}));
+  EXPECT_EQ(messages,
+            (std::vector<std::pair<Text, Text>>{{"done", "title"}, {"close?", "q"}, {"save?", "q"}}));
   terminal.MarkControl(Control::一级结果框, "before");
   terminal.ShowMarksWith([&](Control box, const Text& mark) { marks.emplace_back(box, mark); });
   terminal.MarkControl(Control::一级结果框, "mark");
   terminal.MarkControl(Control::一级结果框, "");
-  EXPECT_EQ(marks, (std::vector<std::pair<Control, Text>>{{Control::一级结果框, "mark"}, {Control::一级结果框, ""}}));
+  EXPECT_EQ(marks, (std::vector<std::pair<Control, Text>>{{Control::一级结果框, "mark"},
+                                                          {Control::一级结果框, ""}}));
   EXPECT_FALSE(terminal.CopyToClipboard("x"));
 }
 
