@@ -16,7 +16,6 @@
 #include "seam/app_state.h"
 #include "seam/surface.h"
 #include "storage/configuration.h"
-#include "text/line_list.h"
 #include "text/numbers.h"
 
 namespace {
