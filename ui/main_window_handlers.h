@@ -4,7 +4,8 @@
 
 #include "seam/controls.h"
 
-// The window's created event: paths, welcome line, the nine balloon tips, configuration, category 1.
+// The window's created event: paths, welcome line, the nine balloon tips, configuration, and the
+// category that this copy claimed at start (category 1 when it claimed none).
 void InitialiseMainWindow();
 
 // A double click on 关键词编辑框 or 一级结果框: the box's text to the clipboard, a message, a status.
@@ -23,6 +24,6 @@ bool ConfirmCloseMainWindow();
 // it; on No the current category's button is selected again.
 bool ConfirmLeavingCategory();
 
-// A second start in a start-up directory whose data directory a running copy holds: tells the user.
-void ReportDataDirectoryInUse();
+// A start that finds every category of its data directory claimed by running copies: tells the user.
+void ReportEveryCategoryClaimed();
 
