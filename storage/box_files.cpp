@@ -41,3 +41,19 @@ BoxSave SaveBox(const BoxFile& file) {
   if (file.unsaved.exchange(failed) != failed) ShowMark(file);
   return failed ? BoxSave::Failed : BoxSave::Saved;
 }
+
+void SaveBoxAndReport(const BoxFile& file, const SaveStatuses& statuses) {
+  const char* status = nullptr;
+  switch (SaveBox(file)) {
+    case BoxSave::Saved:
+      status = statuses.saved;
+      break;
+    case BoxSave::Failed:
+      status = statuses.failed;
+      break;
+    case BoxSave::NotLoaded:
+      status = statuses.notLoaded;
+      break;
+  }
+  if (status != nullptr) SetStatus(status);
+}

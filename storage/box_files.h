@@ -31,3 +31,13 @@ void LoadBox(const BoxFile& file);
 // Saves the box whole to its file, keeping its unsaved state and mark. A refusal because the load holds
 // the file is no failure: the file already holds what the box shows.
 BoxSave SaveBox(const BoxFile& file);
+
+// What the status line says after a save of a box, for each outcome; nullptr where it says nothing.
+struct SaveStatuses {
+  const char* saved;
+  const char* failed;
+  const char* notLoaded;
+};
+
+// SaveBox, then the status line of its outcome.
+void SaveBoxAndReport(const BoxFile& file, const SaveStatuses& statuses);

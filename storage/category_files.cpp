@@ -24,23 +24,25 @@ Text CurrentDirectory() {
   }
 }
 
-// The seed box and the result box with their files, and what the status line says when a box's file
-// could not be read.
+// The seed box and the result box with their files, and what the status line says after their saves.
 struct CategoryBox {
   BoxFile file;
-  const char* unreadStatus;
+  SaveStatuses statuses;
 };
 
 CategoryBox SeedBox() {
   AppState& state = State();
   return {{Control::关键词编辑框, state.seedFilePath, state.seedUnsaved, state.seedUnread},
-          "  当前状态： 种子关键词文件 读取失败，不会保存！再点一次当前分类即可重新读取！"};
+          {"  当前状态： 更新并保存了 种子关键词！", "  当前状态： 种子关键词 保存失败！",
+           "  当前状态： 种子关键词文件 读取失败，不会保存！再点一次当前分类即可重新读取！"}};
 }
 
+// A save of the result box says nothing when it succeeds: a crawl saves it with every batch.
 CategoryBox ResultBox() {
   AppState& state = State();
   return {{Control::一级结果框, state.resultFilePath, state.resultUnsaved, state.resultUnread},
-          "  当前状态： 括展关键词文件 读取失败，不会保存！再点一次当前分类即可重新读取！"};
+          {nullptr, "  当前状态： 括展关键词 保存失败！",
+           "  当前状态： 括展关键词文件 读取失败，不会保存！再点一次当前分类即可重新读取！"}};
 }
 
 }  // namespace
@@ -91,29 +93,10 @@ void LoadCategoryTexts() {
 
 void SaveSeedText() {
   const CategoryBox seeds = SeedBox();
-  switch (SaveBox(seeds.file)) {
-    case BoxSave::Saved:
-      SetStatus("  当前状态： 更新并保存了 种子关键词！");
-      return;
-    case BoxSave::Failed:
-      SetStatus("  当前状态： 种子关键词 保存失败！");
-      return;
-    case BoxSave::NotLoaded:
-      SetStatus(seeds.unreadStatus);
-      return;
-  }
+  SaveBoxAndReport(seeds.file, seeds.statuses);
 }
 
 void SaveResultText() {
   const CategoryBox results = ResultBox();
-  switch (SaveBox(results.file)) {
-    case BoxSave::Saved:
-      return;
-    case BoxSave::Failed:
-      SetStatus("  当前状态： 括展关键词 保存失败！");
-      return;
-    case BoxSave::NotLoaded:
-      SetStatus(results.unreadStatus);
-      return;
-  }
+  SaveBoxAndReport(results.file, results.statuses);
 }

@@ -46,16 +46,9 @@ void LoadConfigurationText() {
 }
 
 void SaveConfigurationText() {
-  switch (SaveBox(ConfigurationBox())) {
-    case BoxSave::Saved:
-      return;
-    case BoxSave::Failed:
-      SetStatus("  当前状态： 配制文件 保存失败！");
-      return;
-    case BoxSave::NotLoaded:
-      SetStatus("  当前状态： 配制文件 读取失败，不会保存！");
-      return;
-  }
+  // The window has no status line of its own: the main window's, beside it, says why the box is marked.
+  SaveBoxAndReport(ConfigurationBox(), {nullptr, "  当前状态： 配制文件 保存失败！",
+                                        "  当前状态： 配制文件 读取失败，不会保存！"});
 }
 
 void CheckConfigurationLines() {
