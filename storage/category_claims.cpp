@@ -50,6 +50,17 @@ bool LockByte(int fd, off_t byte, short type) {
   return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+// A file system that keeps no byte locks (some network and user-space ones) answers with an error, not
+// with a conflict.
+bool CanLockBytes(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kAnswererByte;
+  lock.l_len = 1;
+  return fcntl(fd, F_OFD_GETLK, &lock) == 0;
+}
+
 void Release() {
   // In a forked child these are its own descriptors of the parent's descriptions: closing them leaves
   // the parent's claims alone.
@@ -110,10 +121,19 @@ Binding Bind() {
     if (directory >= 0) close(directory);
     return Binding::NoDataDirectory;
   }
-  const int file = OpenClaimsFile(directory, info);
-  const bool bound = file >= 0 ? flock(directory, LOCK_SH | LOCK_NB) == 0 : flock(directory, LOCK_EX | LOCK_NB) == 0;
-  if (!bound) {
-    if (file >= 0) close(file);
+  // The shared lock first: a copy that claims the whole directory refuses this one before it makes the
+  // claims file, so such a start touches nothing.
+  if (flock(directory, LOCK_SH | LOCK_NB) != 0) {
+    close(directory);
+    return Binding::Refused;
+  }
+  int file = OpenClaimsFile(directory, info);
+  if (file >= 0 && !CanLockBytes(file)) {
+    close(file);
+    file = -1;
+  }
+  // Without byte claims, only the whole directory: exclusive, refused while any other copy runs.
+  if (file < 0 && flock(directory, LOCK_EX | LOCK_NB) != 0) {
     close(directory);
     return Binding::Refused;
   }

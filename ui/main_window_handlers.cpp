@@ -88,7 +88,8 @@ bool HoldsText(Control box) {
 namespace {
 
 // Saves a box whose file does not hold it once more; what is still unsaved and holds text, to name in
-// a question, or the empty text when nothing would be lost.
+// a question, or the empty text when nothing would be lost. A box whose file could not be read is
+// neither saved nor asked about: it was never the file's list, and the file keeps that list.
 Text WhatWouldBeLost() {
   AppState& state = State();
   if (state.seedUnsaved) SaveSeedText();

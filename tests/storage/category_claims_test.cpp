@@ -189,7 +189,8 @@ TEST_F(CategoryClaims, WhereNoClaimsFileCanBeWrittenACopyClaimsTheWholeDirectory
   ASSERT_TRUE(first.Await());
   EXPECT_FALSE(std::filesystem::exists(Data() / kClaimsFile));
   EXPECT_EQ(RunAsOrdinaryUser([] { return ClaimFirstFreeCategory(); }), 0);
-  EXPECT_EQ(ClaimFirstFreeCategory(), 0) << "a copy with a claims file does not run beside it either";
+  EXPECT_EQ(ClaimFirstFreeCategory(), 0) << "a copy that could make the claims file does not run beside it either";
+  EXPECT_FALSE(std::filesystem::exists(Data() / kClaimsFile)) << "a refused start makes nothing";
   first.Kill();
   EXPECT_EQ(RunAsOrdinaryUser([] { return ClaimFirstFreeCategory(); }), 1);
 }
