@@ -46,7 +46,7 @@ type_into_seeds() {
 }
 
 start="$work/shared"
-prepare "$start" 2 300 '苹果\r\n香蕉\r\n'
+prepare "$start" 2 1000 '苹果\r\n香蕉\r\n'
 gbk '西瓜\r\n橙子\r\n' >"$start/data/zz-2.txt"
 
 # --- two copies crawl their own categories at once -----------------------------------------------------
