@@ -292,8 +292,11 @@ ControlEvents::ControlEvents(QWidget& window, QtSurface& surface) : QObject(&win
 
 void ControlEvents::Wire(QWidget* widget, Control control) {
   if (auto* box = qobject_cast<EditBox*>(widget)) {
-    connect(box, &EditBox::textChanged, this,
-            [this, control] { surface_.Raise(control, UiEvent::TextChanged); });
+    // The box signals only the user's own changes; the surface raises the event of its sets and appends.
+    connect(box, &EditBox::textChanged, this, [this, control] {
+      NoteUserEdit(control);
+      surface_.Raise(control, UiEvent::TextChanged);
+    });
     box->viewport()->installEventFilter(this);
     box->viewport()->setProperty("ornivexControl", static_cast<int>(control));
     return;

@@ -35,14 +35,14 @@ void PurifyResults() {
   // The seeds are this run's own copy: edits to the seed box during the run do not reach it.
   Text seedText = GetControlText(Control::关键词编辑框);
   std::vector<std::string_view> seeds = SplitTextViews(seedText, kLineBreak);
-  const Text resultText = GetControlText(Control::一级结果框);
-  std::vector<std::string_view> results = SplitTextViews(resultText, kLineBreak);
+  const ResultBoxSnapshot snapshot = ReadResultBox();
+  std::vector<std::string_view> results = SplitTextViews(snapshot.text, kLineBreak);
   SetStatus("  现在开始对 " + FormatInteger(static_cast<std::int32_t>(results.size())) +
             "行 关键词进行提纯操作，对比种子有 " + FormatInteger(static_cast<std::int32_t>(seeds.size())) +
             " 个，");
   const RefinedOutput output = KeptLines(seeds, results);
   results = {};
-  const std::optional<std::int32_t> remaining = PutOutputInPlaceOf(resultText, output);
+  const std::optional<std::int32_t> remaining = PutOutputInPlaceOf(snapshot, output);
   if (!remaining) {
     ReportBoxChangedMeanwhile();
     return;

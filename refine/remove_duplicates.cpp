@@ -35,13 +35,13 @@ void StartRemoveDuplicates() {
 }
 
 void RemoveDuplicates() {
-  const Text resultText = GetControlText(Control::一级结果框);
-  std::vector<std::string_view> lines = SplitTextViews(resultText, kLineBreak);
+  const ResultBoxSnapshot snapshot = ReadResultBox();
+  std::vector<std::string_view> lines = SplitTextViews(snapshot.text, kLineBreak);
   SetStatus("  现在开始对 " + FormatInteger(static_cast<std::int32_t>(lines.size())) +
             "行 关键词进行去重复操作，");
   const RefinedOutput output = SurvivingLines(lines);
   lines = {};
-  const std::optional<std::int32_t> remaining = PutOutputInPlaceOf(resultText, output);
+  const std::optional<std::int32_t> remaining = PutOutputInPlaceOf(snapshot, output);
   if (!remaining) {
     ReportBoxChangedMeanwhile();
     return;

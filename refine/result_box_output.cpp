@@ -20,16 +20,27 @@ RefinedOutput JoinKeptLines(const std::vector<std::string_view>& lines, const st
   return output;
 }
 
-std::optional<std::int32_t> PutOutputInPlaceOf(const Text& snapshot, const RefinedOutput& output) {
+ResultBoxSnapshot ReadResultBox() {
+  // The count first: an edit between the two reads then counts as one made after the snapshot, which
+  // leaves the box as it is rather than taking the user's text for a crawl's.
+  ResultBoxSnapshot snapshot;
+  snapshot.userEdits = UserEditCount(Control::一级结果框);
+  snapshot.text = GetControlText(Control::一级结果框);
+  return snapshot;
+}
+
+std::optional<std::int32_t> PutOutputInPlaceOf(const ResultBoxSnapshot& snapshot, const RefinedOutput& output) {
   std::optional<std::int32_t> lines;
   RunAsOneStep([&] {
+    // Text typed at the end would look like a crawl's append and be joined onto the first output line.
+    if (UserEditCount(Control::一级结果框) != snapshot.userEdits) return;
     Text added;
     bool unchanged = false;
     ReadControlText(Control::一级结果框, [&](std::string_view now) {
-      unchanged = now.starts_with(snapshot);
-      if (unchanged) added = now.substr(snapshot.size());
+      unchanged = now.starts_with(snapshot.text);
+      if (unchanged) added = now.substr(snapshot.text.size());
     });
-    // Putting the output after an edited or another list would double the list or mix two categories.
+    // Putting the output after another list would mix two categories.
     if (!unchanged) return;
     if (added.empty()) {
       SetControlText(Control::一级结果框, output.text);

@@ -1,5 +1,7 @@
 #include "seam/surface.h"
 
+#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -45,6 +47,9 @@ class Call {
  private:
   Surface* surface_ = nullptr;
 };
+
+// Read by workers while the user-interface thread counts.
+std::array<std::atomic<std::uint64_t>, kControlCount> userEdits;
 
 }  // namespace
 
@@ -113,6 +118,13 @@ void AttachTooltip(Control control, const Text& tip) {
 bool CopyToClipboard(const Text& text) {
   Call call;
   return call ? call->CopyToClipboard(text) : false;
+}
+
+void NoteUserEdit(Control control) {
+  userEdits[static_cast<std::size_t>(control)].fetch_add(1);
+}
+std::uint64_t UserEditCount(Control control) {
+  return userEdits[static_cast<std::size_t>(control)].load();
 }
 
 void SetStatus(const Text& text) {

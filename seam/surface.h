@@ -14,6 +14,7 @@
 // - Once closed (at exit), a surface carries out no call of a worker any more: a worker waiting in one
 //   is released, and every call does nothing and answers the empty text, false or the box's escape.
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -96,6 +97,13 @@ int ShowMessage(const Text& text, int buttonSet, const Text& title);
 void MarkControl(Control control, const Text& mark);
 void AttachTooltip(Control control, const Text& tip);
 bool CopyToClipboard(const Text& text);
+
+// The changes that the user has made to an edit box's text so far (typing, a paste, a cut, an undo),
+// counted as the surface reports them, on the user-interface thread, when it raises the box's event for
+// them. A worker that reads the count before it reads the box learns from a later count whether the user
+// changed the box in between; the appends and sets of the logic do not count.
+void NoteUserEdit(Control control);
+std::uint64_t UserEditCount(Control control);
 
 // The status line 当前状态: SetStatus replaces it, AppendStatus extends it.
 void SetStatus(const Text& text);

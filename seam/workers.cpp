@@ -1,5 +1,7 @@
 #include "seam/workers.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
@@ -53,12 +55,16 @@ bool StartWorker(std::function<void()> work) {
     registry.running.push_back(worker);
   }
   try {
-    std::thread([worker, work = std::move(work)] {
+    std::thread thread([worker, work = std::move(work)] {
       currentWorker = worker.get();
       work();
       currentWorker = nullptr;
       Unregister(worker);
-    }).detach();
+    });
+    // Named before it is let go, so that top, gdb and the tests tell a worker from the toolkit's threads
+    // from its first instant on.
+    pthread_setname_np(thread.native_handle(), "ornivex-worker");
+    thread.detach();
   } catch (const std::system_error&) {
     Unregister(worker);
     return false;

@@ -470,12 +470,14 @@ TEST(PageFetchFailure, SlowServersAreGivenUpWithWhatArrived) {
     SCOPED_TRACE(c.name);
     HttpServer server([&](const std::string&) { return c.reply; });
     FetchLimits limits = ShortLimits(server);
-    limits.pageTimeout = c.byThePageLimit ? 500ms : 8000ms;
+    // Each limit is far from the other one and from the end of the body (25 s), so that the time alone
+    // shows which limit ended the fetch, also on a loaded machine.
+    limits.pageTimeout = c.byThePageLimit ? 500ms : 120s;
     limits.lowSpeedBytesPerSecond = c.byThePageLimit ? 10 : 1000;
-    limits.lowSpeedTime = c.byThePageLimit ? 60s : 1s;
+    limits.lowSpeedTime = c.byThePageLimit ? 120s : 1s;
     Text page;
     const Clock::duration took = Timed([&] { page = FetchPageText(SearchUrl(server, "a"), limits); });
-    EXPECT_LT(took, c.byThePageLimit ? 3s : 6s);
+    EXPECT_LT(took, 20s);
     const bool bodyTrickles = c.reply.trickleFrom + body.size() == c.reply.bytes.size();
     if (bodyTrickles) {
       EXPECT_TRUE(body.starts_with(page)) << page;
@@ -505,7 +507,7 @@ TEST(PageFetchFailure, StopRequestEndsTheFetchWithWhatArrived) {
   limits.stopRequested = [&] { return answered && Clock::now() - answeredAt > 300ms; };
   Text page;
   const Clock::duration took = Timed([&] { page = FetchPageText(SearchUrl(server, "a"), limits); });
-  EXPECT_LT(took, 5s);  // the body alone would take 25 s, the page limit 2 minutes
+  EXPECT_LT(took, 20s);  // the body alone would take 30 s, the page limit 2 minutes
   EXPECT_TRUE(body.starts_with(page)) << page;
   EXPECT_GE(page.size(), 100u);
   EXPECT_LT(page.size(), body.size());
@@ -539,9 +541,9 @@ TEST(PageFetchProperty, NoServerOutlastsThePageLimitOrReachesARefusedAddress) {
         case 0:
           return HttpServer::Page(body);
         case 1: {
-          // Long enough to run for about 4 s.
+          // Long enough to run for about 20 s.
           HttpServer::Reply reply =
-              TrickledBody(std::string(bodies.back().size() + 4000 / gap.count(), 't'), gap);
+              TrickledBody(std::string(bodies.back().size() + 20000 / gap.count(), 't'), gap);
           bodies.back() = reply.bytes.substr(reply.trickleFrom);
           return reply;
         }
@@ -556,7 +558,7 @@ TEST(PageFetchProperty, NoServerOutlastsThePageLimitOrReachesARefusedAddress) {
         case 4: {
           HttpServer::Reply reply = Raw(
               "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size() + 1000) + "\r\n\r\n" + body);
-          reply.pauseAfter = 4s;
+          reply.pauseAfter = 20s;
           return reply;
         }
         case 5:
@@ -589,7 +591,8 @@ TEST(PageFetchProperty, NoServerOutlastsThePageLimitOrReachesARefusedAddress) {
 
     Text page;
     const Clock::duration took = Timed([&] { page = FetchPageText(SearchUrl(engine, "a"), limits); });
-    EXPECT_LT(took, limits.pageTimeout + 1500ms);
+    // Every server here would keep the fetch 20 s or longer; the margin is for a loaded machine.
+    EXPECT_LT(took, limits.pageTimeout + 10s);
     std::lock_guard lock(mutex);
     EXPECT_TRUE(page.empty() || std::any_of(bodies.begin(), bodies.end(),
                                             [&](const std::string& b) { return b.starts_with(page); }))

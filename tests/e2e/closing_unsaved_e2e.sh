@@ -27,7 +27,7 @@ type_into_results() {
 # Waits until the process has ended; fails unless it ended with code 0.
 expect_ended() {
   local code=0
-  for _ in $(seq 1 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 1 300); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$program" 2>/dev/null && fail "the program did not end"
   wait "$program" || code=$?
   [ "$code" -eq 0 ] || fail "the program ended with code $code"

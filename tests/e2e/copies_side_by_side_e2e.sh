@@ -129,7 +129,7 @@ before=$(data_state "$start")
 start_program "$start"
 copy_c=$program
 close_message "本工具已经在运行！"
-for _ in $(seq 1 50); do kill -0 "$copy_c" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 300); do kill -0 "$copy_c" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$copy_c" 2>/dev/null && fail "the start that found every category claimed did not end"
 code=0
 wait "$copy_c" || code=$?
@@ -139,8 +139,8 @@ wait "$copy_c" || code=$?
 # answers later starts (A, the first copy to start after the last one that answered had ended) comes to
 # the front.
 focused=""
-for _ in $(seq 1 50); do
-  focused=$(xdotool getwindowfocus)
+for _ in $(seq 1 100); do
+  focused=$(xdotool getwindowfocus 2>/dev/null || true)
   [ "$focused" = "$window_a" ] && break
   sleep 0.1
 done

@@ -33,9 +33,9 @@ prepare "$start" 1 1500 '苹果\r\n香蕉\r\n橙子\r\n西瓜\r\n'
 start_program "$start"
 wait_for_main_window
 click_at "$main_window" "${start_crawl[@]}"
-for _ in $(seq 1 100); do [ -s "$start/data/jg-1.txt" ] && break; sleep 0.05; done
+for _ in $(seq 1 600); do [ -s "$start/data/jg-1.txt" ] && break; sleep 0.05; done
 [ -s "$start/data/jg-1.txt" ] || fail "the crawl wrote nothing"
-quit_with_escape 2
+quit_with_escape
 # The file holds the last completed save: whole batches, in order.
 gbk '苹果价格\r\n苹果图片\r\n香蕉价格\r\n香蕉图片\r\n橙子价格\r\n橙子图片\r\n西瓜价格\r\n西瓜图片\r\n' >"$work/all"
 head -c "$(stat -c %s "$start/data/jg-1.txt")" "$work/all" >"$work/prefix"

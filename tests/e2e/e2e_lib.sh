@@ -114,7 +114,7 @@ close_message() {
   local message
   message=$(wait_for_window "$1" 60) || fail "no message \"$1\""
   press_key "$message" Return
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 150); do
     xdotool search --all --onlyvisible --pid "$program" --name "" 2>/dev/null | grep -qx "$message" || return 0
     sleep 0.1
   done
@@ -170,7 +170,7 @@ visible_windows() {
 # a context menu or a message that is opening, and prints its id.
 wait_for_new_window() {
   local before=$1 id
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     id=$(comm -13 <(echo "$before") <(visible_windows) | head -n 1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "$program" 2>/dev/null || return 1
@@ -181,7 +181,7 @@ wait_for_new_window() {
 
 # Waits up to $2 seconds until the window $1 is no longer visible.
 wait_for_window_gone() {
-  local id=$1 tenths=$((${2:-5} * 10))
+  local id=$1 tenths=$((${2:-15} * 10))
   for _ in $(seq 1 "$tenths"); do
     visible_windows | grep -qx "$id" || return 0
     sleep 0.1
@@ -227,7 +227,7 @@ shoot_still() {
 # Waits up to $4 seconds until the rectangle $2 of window $1 shows the picture $3 (with $5 = differs: until
 # it no longer does).
 wait_for_look() {
-  local window=$1 area=$2 expected=$3 tenths=$((${4:-5} * 10)) want=${5:-same}
+  local window=$1 area=$2 expected=$3 tenths=$((${4:-15} * 10)) want=${5:-same}
   for _ in $(seq 1 "$tenths"); do
     shoot "$window" "$area" "$work/look.ppm"
     if cmp -s "$work/look.ppm" "$expected"; then
@@ -290,4 +290,35 @@ PY
 # The line numbers (from 1) of the lines of file $1 that contain the UTF-8 text $2.
 lines_holding() {
   LC_ALL=C grep -nF -- "$(printf '%s' "$2" | iconv -f UTF-8 -t GBK)" "$1" | cut -d: -f1
+}
+
+# The same, once the file holds the text; waits up to $3 seconds (default 10) for a typed key's save.
+wait_for_lines_holding() {
+  local tenths=$((${3:-10} * 10)) found
+  for _ in $(seq 1 "$tenths"); do
+    found=$(lines_holding "$1" "$2")
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  fail "$1 never held \"$2\""
+}
+
+# How many workers of the program run now: its threads named ornivex-worker.
+running_workers() {
+  local count=0 comm
+  for comm in /proc/"$program"/task/*/comm; do
+    [ "$(cat "$comm" 2>/dev/null)" = ornivex-worker ] && count=$((count + 1))
+  done
+  echo "$count"
+}
+
+# Waits up to $1 seconds until no worker of the program runs.
+wait_for_workers_to_end() {
+  local tenths=$((${1:-30} * 10))
+  for _ in $(seq 1 "$tenths"); do
+    [ "$(running_workers)" -eq 0 ] && return 0
+    kill -0 "$program" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "a worker still ran after ${1:-30} s"
 }

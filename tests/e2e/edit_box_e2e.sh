@@ -38,7 +38,7 @@ echo "e2e: typing passed"
 # whether rows are 13 or 18 pixels high, y 65 is on the second row of the long line.
 click_at "$main_window" 15 65
 xdotool type 'W'
-sleep 0.5
+wait_for_lines_holding "$start/data/zz-1.txt" W >/dev/null
 second=$(sed -n 2p "$start/data/zz-1.txt" | tr -d '\r' | iconv -f GBK -t UTF-8)
 [ "${second/W/}" = "$long" ] || fail "the click did not land in the long line: \"$second\""
 before_w=${second%%W*}
@@ -84,14 +84,12 @@ file="$start/data/jg-1.txt"
 # The box's last row: its bottom is at 443 in the client area.
 click_at "$main_window" 480 432
 xdotool type 'Q'
-sleep 0.5
-q=$(lines_holding "$file" Q)
+q=$(wait_for_lines_holding "$file" Q)
 [ -n "$q" ] && [ "$q" -ge 299 ] || fail "the view did not follow the appends: Q went to line \"$q\""
 xdotool mousemove --window "$main_window" "${result_box[@]}" sleep 0.2 click --repeat 10 --delay 50 4
 click_at "$main_window" 480 30
 xdotool type 'T'
-sleep 0.5
-t=$(lines_holding "$file" T)
+t=$(wait_for_lines_holding "$file" T)
 [ -n "$t" ] && [ "$t" -ge 225 ] && [ "$t" -le 265 ] || fail "the wheel did not scroll 30 rows: T went to line \"$t\""
 quit_with_escape
 echo "e2e: the view followed 300 appended lines (Q in line $q), the wheel scrolled (T in line $t)"

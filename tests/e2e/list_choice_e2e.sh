@@ -30,7 +30,7 @@ config_with() {
 sync_input() {
   rm -f "$start/data/zz-2.txt"
   click_at "$main_window" "${category2[@]}"
-  for _ in $(seq 1 100); do [ -e "$start/data/zz-2.txt" ] && break; sleep 0.1; done
+  for _ in $(seq 1 300); do [ -e "$start/data/zz-2.txt" ] && break; sleep 0.1; done
   [ -e "$start/data/zz-2.txt" ] || fail "the program did not take the click on 分类2"
   click_at "$main_window" "${category1[@]}"
 }

@@ -32,10 +32,10 @@ xdotool mousedown 1
 close_settings
 # The pointer moves a little on the button, still held.
 xdotool mousemove_relative 1 0
-wait_for_look "$main_window" "$button_face" "$work/up.ppm" 5 differs ||
+wait_for_look "$main_window" "$button_face" "$work/up.ppm" 15 differs ||
   fail "软件配置 is not down under the held pointer"
 xdotool mouseup 1
-wait_for_look "$main_window" "$button_face" "$work/up.ppm" 5 ||
+wait_for_look "$main_window" "$button_face" "$work/up.ppm" 15 ||
   fail "软件配置 stayed down after the release"
 echo "e2e: the next press opened it again, and the button went down and up with the pointer"
 

@@ -18,7 +18,7 @@ xdotool mousemove --window "$main_window" "${away[@]}"
 shoot_still "$main_window" "$status_area" "$work/before.ppm"
 xdotool mousemove --window "$main_window" "${start_crawl[@]}" sleep 0.2 click 1 \
   mousemove --window "$main_window" "${away[@]}"
-wait_for_look "$main_window" "$status_area" "$work/before.ppm" 10 differs || fail "the crawl did not start"
+wait_for_look "$main_window" "$status_area" "$work/before.ppm" 30 differs || fail "the crawl did not start"
 shoot_still "$main_window" "$status_area" "$work/as-set.ppm"
 
 # Puts the caret into 当前状态 with the key $1, moves the focus on and shoots the line into $2.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # What the package holds and says about itself:
 #  - exactly the program, the launcher, the menu entry, the icon (the drawing and its renderings at every
-#    size, each of that size), the AppStream metainfo and the shipped configuration, owned by root, with
-#    the modes dpkg expects; and `cmake --install` puts the same files under its prefix;
+#    size, each of that size), the AppStream metainfo, the shipped configuration, the two manual pages,
+#    the copyright file and the changelog, owned by root, with the modes dpkg expects; and
+#    `cmake --install` puts the same files under its prefix;
+#  - lintian, Debian's own check of a package, finds no error and no warning;
 #  - the shipped configuration byte for byte as in the source tree (GBK, CR LF);
 #  - a stripped executable whose libraries all resolve;
 #  - the control fields: name, version, architecture, a maintainer with an address, a summary and a long
@@ -21,6 +23,11 @@ expected=(
   "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
   "usr/share/metainfo/$app_id.metainfo.xml"
   usr/share/ornivex/vantor.txt
+  usr/share/man/man1/ornivex.1.gz
+  usr/share/man/man1/ornivex-launcher.1.gz
+  usr/share/doc/ornivex/copyright
+  usr/share/doc/ornivex/changelog.Debian.gz
+  usr/share/lintian/overrides/ornivex
 )
 for size in "${icon_sizes[@]}"; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"); done
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
@@ -75,4 +82,10 @@ for package in qt6-qpa-plugins libc6 'libstdc\+\+6' libqt6core6 libqt6gui6 libqt
 done
 grep -q '(>= ' <<<"$depends" || fail "Depends has no versions, so it was not computed from the executable: $depends"
 
-echo "package: contents and control fields passed"
+# --- Debian's own check ---------------------------------------------------------------------------------
+command -v lintian >/dev/null || fail "lintian is not installed (./scripts/setup installs it)"
+# Root is warned against in a line of its own, which is no finding on the package.
+lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges' >"$work/lintian" || true
+if grep -E '^[EW]: ' "$work/lintian"; then fail "lintian reports errors or warnings"; fi
+
+echo "package: contents, control fields and lintian passed"

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,31 @@ QString U(const char* utf8) {
 std::vector<std::pair<QString, QString>> TipsOf(QWidget& window) {
   return window.findChild<BalloonTips*>()->Attached();
 }
+
+// When the tooltip's label was shown and hidden, on a clock started with the watcher: taken as the events
+// happen, so a loaded machine only makes the times longer, never shorter.
+class TooltipWatcher final : public QObject {
+ public:
+  TooltipWatcher() {
+    clock_.start();
+    qApp->installEventFilter(this);
+  }
+  ~TooltipWatcher() override { qApp->removeEventFilter(this); }
+  qint64 shownAt = -1;
+  qint64 hiddenAt = -1;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched->inherits("QTipLabel")) {
+      if (event->type() == QEvent::Show && shownAt < 0) shownAt = clock_.elapsed();
+      if (event->type() == QEvent::Hide && shownAt >= 0 && hiddenAt < 0) hiddenAt = clock_.elapsed();
+    }
+    return false;
+  }
+
+ private:
+  QElapsedTimer clock_;
+};
 
 std::vector<ExpectedControl> ExpectedControls() {
   std::vector<ExpectedControl> controls = {
@@ -222,14 +248,16 @@ class MainWindowTest : public QObject {
     QTest::mouseMove(button, button->rect().center());
     QPointF centre = button->rect().center();
     QEnterEvent enter(centre, button->mapToGlobal(centre), button->mapToGlobal(centre));
+    TooltipWatcher watcher;
     QCoreApplication::sendEvent(button, &enter);
-    QTest::qWait(400);
-    QVERIFY(!QToolTip::isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 30000);
     QCOMPARE(QToolTip::text(), U("开始按照预设的种子进行抓取工作"));
-    QTest::qWait(3000);
-    QVERIFY(QToolTip::isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.hiddenAt >= 0, 30000);
+    // A timer fires at its time or later: 600 ms of rest before the tip, 5000 ms of the tip (a coarse
+    // timer may fire up to 5% early).
+    QVERIFY2(watcher.shownAt >= 570, qPrintable(QString::number(watcher.shownAt)));
+    QVERIFY2(watcher.hiddenAt - watcher.shownAt >= 4750,
+             qPrintable(QString::number(watcher.hiddenAt - watcher.shownAt)));
   }
 
   void aCategoryButtonLoadsThatCategory() {

@@ -129,9 +129,10 @@ TEST(PurifyResults, LeavesTheBoxFileAndStatusOfTheStraightforwardRun) {
 
 // What another writer does while a run is under way stays: text appended after the run read the box
 // (a running crawl) lands in front of the output, as it lands in the emptied box of the straightforward
-// run, and the end count counts the box as it then is. A box that the user edited meanwhile, or that
-// another category's list replaced, is left as it is, and the end of the status line says so: putting the
-// output after it would double the list or mix two categories.
+// run, and the end count counts the box as it then is. A box that the user edited meanwhile (anywhere:
+// text typed at the end looks like a crawl's append), or that another category's list replaced, is left
+// as it is, and the end of the status line says so: putting the output after it would double the list,
+// join the typed text onto the first output line, or mix two categories.
 TEST(RemoveDuplicates, KeepsWhatOthersWroteDuringTheRun) {
   auto appendOnceEmptied = [] {
     return [done = false]() mutable {
@@ -154,15 +155,21 @@ TEST(RemoveDuplicates, KeepsWhatOthersWroteDuringTheRun) {
 
   const struct {
     const char* what;
-    std::function<void()> meanwhile;
+    std::function<void(MemorySurface&)> meanwhile;
     Text box;
   } changes[] = {
-      {"the user deleted a line", [] { SetControlText(Control::一级结果框, "a\r\nb"); }, "a\r\nb"},
-      {"another category was loaded", [] { SetControlText(Control::一级结果框, "other\r\n"); }, "other\r\n"},
+      {"the user deleted a line", [](MemorySurface& s) { s.UserEdit(Control::一级结果框, "a\r\nb"); }, "a\r\nb"},
+      {"the user typed at the end",
+       [](MemorySurface& s) { s.UserEdit(Control::一级结果框, "a\r\na\r\nbx"); }, "a\r\na\r\nbx"},
+      {"the user typed a line at the end",
+       [](MemorySurface& s) { s.UserEdit(Control::一级结果框, "a\r\na\r\nb\r\nc\r\n"); },
+       "a\r\na\r\nb\r\nc\r\n"},
+      {"another category was loaded", [](MemorySurface&) { SetControlText(Control::一级结果框, "other\r\n"); },
+       "other\r\n"},
   };
   for (const auto& change : changes) {
     Window window;
-    got = window.Run(RemoveDuplicates, "", "a\r\na\r\nb", change.meanwhile);
+    got = window.Run(RemoveDuplicates, "", "a\r\na\r\nb", [&] { change.meanwhile(window.surface()); });
     EXPECT_EQ(got.box, change.box) << change.what;
     EXPECT_EQ(got.file, change.box) << change.what;
     EXPECT_EQ(got.statusLog.back(), Gbk("  现在开始对 3行 关键词进行去重复操作， 处理期间结果框被改动了，"

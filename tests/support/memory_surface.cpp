@@ -205,6 +205,7 @@ bool MemorySurface::CopyToClipboard(const Text& text) {
 void MemorySurface::UserEdit(Control control, const Text& text) {
   Execute([&] {
     texts_[control] = text;
+    NoteUserEdit(control);
     RaiseNow(control, UiEvent::TextChanged);
   });
 }

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Typing into the result box while 去除重复 runs, in the real window: the user's text counts as a change
+# of the box wherever it stands, also at the very end, where it looks like what a running crawl appends.
+# The output is not put in, so the box and the file hold the list with the typed text, and nothing of the
+# list is lost or joined onto the typed text.
+#
+# The typed key must reach the box while the worker runs: the scenario checks that it did (the file then
+# holds the old list with the key, or the old code's joined output), and when the run was over first it
+# tries again with a list twice as long.
+source "$(dirname "$0")/e2e_lib.sh"
+
+lines=1000000
+for attempt in 1 2 3; do
+  start="$work/typing-$attempt"
+  # Every keyword twice, so that the output is half the list.
+  prepare "$start" 1 0 '种子\r\n'
+  seq 1 "$lines" | awk -v half=$((lines / 2)) '{ printf "关键词%d\r\n", $1 % half }' |
+    iconv -f UTF-8 -t GBK >"$start/data/jg-1.txt"
+  tac "$start/data/jg-1.txt" | awk '!seen[$0]++' | tac >"$work/output"
+  { cat "$start/data/jg-1.txt"; printf x; } >"$work/typed-during"
+  { cat "$work/output"; printf x; } >"$work/typed-after"
+  { printf x; cat "$work/output"; } >"$work/joined"
+
+  start_program "$start"
+  wait_for_main_window
+  click_at "$main_window" "${remove_duplicates[@]}"
+  # The button took the keyboard: back into the box, to its end, and a key.
+  xdotool mousemove --window "$main_window" "${result_box[@]}" click 1 key ctrl+End x
+  wait_for_workers_to_end 60
+  for _ in $(seq 1 100); do
+    for outcome in typed-during typed-after joined; do
+      cmp -s "$start/data/jg-1.txt" "$work/$outcome" && break 2
+    done
+    outcome=none
+    sleep 0.1
+  done
+  case $outcome in
+    typed-during) break ;;
+    typed-after) echo "e2e: the run was over before the key came, with $lines lines; once more" ;;
+    joined) fail "the typed key was taken for a crawl's append: the output was put in after it" ;;
+    *) fail "the result file is neither the list with the key nor the output with it" ;;
+  esac
+  quit_with_escape
+  lines=$((lines * 2))
+done
+[ "$outcome" = typed-during ] || fail "the key never came while the run was under way"
+quit_with_escape
+expect_file "$start/data/jg-1.txt" "$work/typed-during"
+echo "e2e: text typed during 去除重复 kept the list and the output out"
+echo "e2e: 1 passed, 0 failed"
