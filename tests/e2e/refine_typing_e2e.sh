@@ -24,8 +24,10 @@ for attempt in 1 2 3; do
   start_program "$start"
   wait_for_main_window
   click_at "$main_window" "${remove_duplicates[@]}"
-  # The button took the keyboard: back into the box, to its end, and a key.
-  xdotool mousemove --window "$main_window" "${result_box[@]}" click 1 key ctrl+End x
+  # The button took the keyboard: back into the box, to its end, and a key. The two keys go without
+  # xdotool's pause between them: an output put in between them would leave the caret at the start, and
+  # the key there would make the very bytes of the joined output.
+  xdotool mousemove --window "$main_window" "${result_box[@]}" click 1 key --delay 0 ctrl+End x
   wait_for_workers_to_end 60
   for _ in $(seq 1 100); do
     for outcome in typed-during typed-after joined; do
