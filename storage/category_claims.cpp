@@ -38,26 +38,27 @@ enum class Binding {
                     // this one cannot claim (it may not write the claims file)
 };
 
-// Open file description locks: owned by the open claims file, not by a thread or by the process's other
-// descriptors of the same file, and dropped when its last descriptor closes, at the latest when the
-// process ends.
-bool LockByte(int fd, off_t byte, short type) {
+struct flock OneByte(off_t byte, short type) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = byte;
   lock.l_len = 1;
+  return lock;
+}
+
+// Open file description locks: owned by the open claims file, not by a thread or by the process's other
+// descriptors of the same file, and dropped when its last descriptor closes, at the latest when the
+// process ends.
+bool LockByte(int fd, off_t byte, short type) {
+  struct flock lock = OneByte(byte, type);
   return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 // A file system that keeps no byte locks (some network and user-space ones) answers with an error, not
 // with a conflict.
 bool CanLockBytes(int fd) {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = kAnswererByte;
-  lock.l_len = 1;
+  struct flock lock = OneByte(kAnswererByte, F_WRLCK);
   return fcntl(fd, F_OFD_GETLK, &lock) == 0;
 }
 
