@@ -7,7 +7,9 @@
 // workingDirectory from the current directory; the configuration path and the files of category 1.
 void InitialisePaths();
 
-// Makes category `number` (1 to 20) current and loads its two files into the boxes.
+// Makes category `number` (1 to 20) current and loads its two files into the boxes, after taking its
+// claim (storage/category_claims.h). A category that another running copy shows is not loaded: a
+// message says so, and the current category's button is selected again.
 void SelectCategory(int number);
 
 // The number of the current category, read from its result file's path.
@@ -15,12 +17,14 @@ int CurrentCategory();
 
 // Loads the current category's seed and result files into the two boxes, every line break as CR LF
 // (text/line_breaks.h). An existing file is never rewritten by the load (it is held while its box is
-// set); a missing one is created empty.
+// set); a missing one is created empty. A file that is there but cannot be read leaves its box empty and
+// marked (AppState's seedUnread or resultUnread), and no save of that box writes the file until a later
+// load reads it.
 void LoadCategoryTexts();
 
 // The text-changed handlers of the seed box and of the result box. A save that fails says so in the
 // status line, and the box shows a mark (and AppState's seedUnsaved or resultUnsaved holds) until one
-// of its saves succeeds.
+// of its saves succeeds. A box whose file could not be read is not saved; the status line says so.
 void SaveSeedText();
 void SaveResultText();
 

@@ -6,9 +6,12 @@
 // A line that the file lacks leaves the empty text (depth, delay) or the caption the button has.
 void LoadConfiguration();
 
-// Rewrites line `lineNumber` with FormatInteger(value), every line ending with CR LF, then reloads.
-void UpdateConfigurationLine(int lineNumber, int value);
+// Rewrites line `lineNumber` with FormatInteger(value), every line ending with CR LF, then reloads;
+// true when the file took it. A file that is there but cannot be read is not written, and the
+// configuration loaded before stays.
+bool UpdateConfigurationLine(int lineNumber, int value);
 
-// The list-entry-chosen handlers of 层次组合框 and 延时组合框.
+// The list-entry-chosen handlers of 层次组合框 and 延时组合框; the status line says whether the file took
+// the choice.
 void ApplyDepthChoice();
 void ApplyDelayChoice();
