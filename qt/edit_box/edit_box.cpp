@@ -66,7 +66,14 @@ EditBox::EditBox(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setAutoFillBackground(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   verticalScrollBar()->setSingleStep(1);
-  document_.SetChangeListener([this](std::size_t firstChangedLine) { view_.TextChanged(firstChangedLine); });
+  document_.SetBeforeChangeListener([this](std::size_t from, std::size_t to, std::string_view inserted) {
+    accessibility_.BeforeChange(from, to, inserted);
+  });
+  document_.SetChangeListener([this](std::size_t firstChangedLine) {
+    view_.TextChanged(firstChangedLine);
+    accessibility_.AfterChange(firstChangedLine);
+  });
+  InstallEditBoxAccessible();
   view_.SetFont(font());
   view_.SetSize(viewport()->width(), viewport()->height());
   UpdateScrollBar();
@@ -122,6 +129,7 @@ void EditBox::Changed(bool reveal) {
   UpdateScrollBar();
   RestartBlink();
   if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+  accessibility_.CaretMayHaveMoved();
 }
 
 void EditBox::UserReplace(std::size_t from, std::size_t to, std::string_view inserted, bool typed) {
@@ -134,6 +142,17 @@ void EditBox::UserReplace(std::size_t from, std::size_t to, std::string_view ins
 
 void EditBox::ReplaceSelection(const QString& typed, bool typedByKey) {
   UserReplace(document_.SelectionStart(), document_.SelectionEnd(), TypedText(typed), typedByKey);
+}
+
+void EditBox::ReplaceByUser(std::size_t from, std::size_t to, const QString& text) {
+  UserReplace(from, to, TypedText(text));
+}
+
+void EditBox::SelectByUser(std::size_t anchor, std::size_t caret) {
+  CatchUp();
+  document_.Select(anchor, caret);
+  wantedX_ = -1;
+  Changed(true);
 }
 
 void EditBox::undo() {
