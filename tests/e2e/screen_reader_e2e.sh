@@ -3,10 +3,9 @@
 # accessibility bus and registry that the desktop starts for screen readers (at-spi2-core), and Qt's
 # bridge to it switched on as it is when a screen reader runs. screen_reader.py finds the seed box by the
 # name of its group box, reads its text, caret and a line, moves the caret, inserts 甲 through the
-# editable-text interface and types z with real keys, and hears the events of each. Then:
-#  1. The seed file holds both edits, byte for byte, beside a byte that does not decode.
-#  2. The insertion is an edit of the user's own: Ctrl+Z takes back the typed z and then 甲, and each
-#     undo reaches the file.
+# editable-text interface, which is saved and is undone and redone with Ctrl+Z and Ctrl+Shift+Z as the
+# user's own edit, and hears the events of each of these and of typing, Backspace and a selection with
+# real keys. Then the seed file holds every edit, byte for byte, beside a byte that does not decode.
 source "$(dirname "$0")/e2e_lib.sh"
 export LC_ALL=C.UTF-8
 
@@ -29,19 +28,11 @@ prepare "$start" 1 0 ''
 start_program "$start"
 wait_for_main_window
 
-/usr/bin/python3 "$(dirname "$0")/screen_reader.py" "$program" "$main_window" >"$work/reader.log" 2>&1 ||
-  { cat "$work/reader.log" >&2; fail "the screen reader's steps"; }
+/usr/bin/python3 "$(dirname "$0")/screen_reader.py" "$program" "$main_window" "$start/data/zz-1.txt" \
+  >"$work/reader.log" 2>&1 || { cat "$work/reader.log" >&2; fail "the screen reader's steps"; }
 cat "$work/reader.log"
-{ gbk '苹果\r\n'; printf 'A\377'; gbk '甲'; printf 'B\r\n'; gbk '香蕉z'; } >"$work/edited"
+{ gbk '苹果\r\n'; printf 'A\377'; gbk '甲'; printf 'B\r\n'; gbk '香蕉y'; } >"$work/edited"
 wait_for_file "$start/data/zz-1.txt" "$work/edited"
-echo "e2e: the seed file holds what the screen reader inserted and what was typed"
-
-xdotool windowfocus --sync "$main_window" sleep 0.1 key ctrl+z
-{ gbk '苹果\r\n'; printf 'A\377'; gbk '甲'; printf 'B\r\n'; gbk '香蕉'; } >"$work/undone"
-wait_for_file "$start/data/zz-1.txt" "$work/undone"
-xdotool key ctrl+z
-{ gbk '苹果\r\n'; printf 'A\377B\r\n'; gbk '香蕉'; } >"$work/undone"
-wait_for_file "$start/data/zz-1.txt" "$work/undone"
 quit_with_escape
-echo "e2e: Ctrl+Z took back the typed z and then the screen reader's insertion"
-echo "e2e: 2 passed, 0 failed"
+echo "e2e: the seed file holds what the screen reader inserted and what was typed"
+echo "e2e: 1 passed, 0 failed"
