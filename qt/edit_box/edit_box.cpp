@@ -155,6 +155,12 @@ void EditBox::SelectByUser(std::size_t anchor, std::size_t caret) {
   Changed(true);
 }
 
+void EditBox::ScrollToShow(std::size_t position) {
+  CatchUp();
+  view_.Reveal(position);
+  Changed(false);
+}
+
 void EditBox::undo() {
   CatchUp();
   if (!document_.Undo()) return;

@@ -62,6 +62,8 @@ class EditBox final : public QAbstractScrollArea {
   // The user's selection from `anchor` to `caret` (the same place: only the caret), each at its caret
   // place; the view follows the caret.
   void SelectByUser(std::size_t anchor, std::size_t caret);
+  // Scrolls as little as brings the row of `position` into view; the caret stays.
+  void ScrollToShow(std::size_t position);
 
  signals:
   // Once for every change that the user makes to the text: a typed or committed character, a deletion,

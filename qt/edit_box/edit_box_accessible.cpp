@@ -2,8 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetricsF>
 #include <QGroupBox>
-#include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <climits>
@@ -148,26 +148,23 @@ class EditBoxInterface final : public QAccessibleWidget,
 
   // ---- places on the screen ----
 
-  // Only characters in view have a place; the end of a line has one of no width.
+  // Only characters in view have a place. A character runs from the caret before it to the caret
+  // behind it; the last one of a wrapped row is as wide as the font draws it, and a line break and the
+  // end of the text have no width.
   QRect characterRect(int offset) const override {
     const std::size_t position = Position(offset);
-    const std::size_t wanted = box()->document().text().LineOf(position);
-    const BoxView& view = box()->view();
-    QRectF found;
-    bool inView = false;
-    view.ForEachLineInView([&](std::size_t line, const BoxView::ShownLine& shown, QPointF origin) {
-      if (line != wanted) return;
-      const int index = view.IndexIn(shown, line, position);
-      const QTextLine row = shown.layout.lineForTextPosition(index);
-      if (!row.isValid()) return;
-      const qreal left = row.cursorToX(index);
-      const qreal right = index < row.textStart() + row.textLength() ? row.cursorToX(index + 1) : left;
-      found = QRectF(origin.x() + std::min(left, right), origin.y() + row.y(), std::abs(right - left), row.height());
-      inView = true;
-    });
-    if (!inView) return {};
-    const QRect rect = found.toAlignedRect();
-    return QRect(box()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    const QRectF caret = box()->view().CaretRect(position);
+    if (caret.isEmpty()) return {};
+    qreal width = 0;
+    const QString character = text(offset, offset + 1);
+    if (!character.isEmpty() && character != QLatin1String("\n")) {
+      const QRectF behind = box()->view().CaretRect(box()->document().NextCaretPlace(position));
+      width = behind.top() == caret.top() && behind.left() > caret.left()
+                  ? behind.left() - caret.left()
+                  : QFontMetricsF(box()->font()).horizontalAdvance(character);
+    }
+    const QPoint topLeft(qRound(caret.left()), qRound(caret.top()));
+    return QRect(box()->viewport()->mapToGlobal(topLeft), QSize(qRound(width), qRound(caret.height())));
   }
 
   int offsetAtPoint(const QPoint& point) const override {
@@ -176,12 +173,7 @@ class EditBoxInterface final : public QAccessibleWidget,
     return ToInt(Characters().OffsetOf(box()->view().PositionAtPoint(local)));
   }
 
-  // The scroll bar counts lines: the line where the text begins comes to the top when it is not in view.
-  void scrollToSubstring(int startIndex, int) override {
-    const std::size_t position = Position(startIndex);
-    if (!box()->view().CaretRect(position).isEmpty()) return;
-    box()->verticalScrollBar()->setValue(ToInt(box()->document().text().LineOf(position)));
-  }
+  void scrollToSubstring(int startIndex, int) override { box()->ScrollToShow(Position(startIndex)); }
 
   // ---- edits, as the user's own ----
 
@@ -244,19 +236,13 @@ class EditBoxInterface final : public QAccessibleWidget,
 
   // A row as the box shows it: a line that wraps has several; the last row of a line takes its break.
   Span RowAt(int offset) const {
-    const Span line = LineAt(offset);
     const std::size_t position = Position(offset);
     const BoxText& lines = box()->document().text();
-    const std::size_t number = lines.LineOf(position);
-    const BoxView& view = box()->view();
-    const BoxView::ShownLine& shown = view.Shown(number);
-    const QTextLayout& layout = shown.layout;
-    QTextLine row = layout.lineForTextPosition(view.IndexIn(shown, number, position));
-    if (!row.isValid()) row = layout.lineAt(layout.lineCount() - 1);
-    if (!row.isValid()) return line;
-    const int start = line.start + row.textStart();
-    const bool last = row.lineNumber() == layout.lineCount() - 1;
-    return {start, last ? line.end : start + row.textLength()};
+    const std::size_t line = lines.LineOf(position);
+    const std::size_t start = box()->view().RowEdge(position, false);
+    std::size_t end = box()->view().RowEdge(position, true);
+    if (end >= lines.LineEnd(line)) end = line + 1 < lines.LineCount() ? lines.LineStart(line + 1) : lines.size();
+    return {ToInt(Characters().OffsetOf(start)), ToInt(Characters().OffsetOf(end))};
   }
 
   // Words and sentences end at a line break, so the line with its break is all that is looked at.

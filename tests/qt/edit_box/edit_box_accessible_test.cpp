@@ -96,32 +96,35 @@ class EditBoxAccessibleTest : public QObject {
 
   // Lines are the rows that the box shows; a paragraph is a line of the text with its line break.
   void linesAreRowsAndParagraphsAreLines() {
-    std::string forty;
-    for (int i = 0; i < 40; ++i) forty += "长";
-    LoneBox lone(Gbk(forty + "\r\n") + "two words");
+    QString words;
+    for (int i = 0; i < 12; ++i) words += U("关键词 word ");
+    LoneBox lone(Gbk((words + U("\r\n")).toStdString()) + "two words");
     QAccessibleTextInterface* text = lone.text;
+    const int lineEnd = static_cast<int>(words.size()) + 1;
     int start = -1;
     int end = -1;
-    QCOMPARE(text->textAtOffset(3, QAccessible::ParagraphBoundary, &start, &end), U((forty + "\n").c_str()));
+    QCOMPARE(text->textAtOffset(3, QAccessible::ParagraphBoundary, &start, &end), words + U("\n"));
     QCOMPARE(start, 0);
-    QCOMPARE(end, 41);
-    // The rows of the wrapped line, one after the other, are the line.
+    QCOMPARE(end, lineEnd);
+    // The rows of the wrapped line, one after the other, are the line, blanks and all.
     QString rows;
     int rowCount = 0;
-    for (int offset = 0; offset < 41; offset = end, ++rowCount) {
+    for (int offset = 0; offset < lineEnd; offset = end, ++rowCount) {
       rows += text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
       QCOMPARE(start, offset);
       QVERIFY(end > start);
+      // The last character of a wrapped row has its width too; a line break has none.
+      QCOMPARE(text->characterRect(end - 1).width() > 0, end < lineEnd);
     }
-    QVERIFY(rowCount > 1);
-    QCOMPARE(rows, U((forty + "\n").c_str()));
+    QVERIFY(rowCount > 2);
+    QCOMPARE(rows, words + U("\n"));
     QCOMPARE(text->textAfterOffset(0, QAccessible::ParagraphBoundary, &start, &end), U("two words"));
-    QCOMPARE(text->textAtOffset(50, QAccessible::LineBoundary, &start, &end), U("two words"));
+    QCOMPARE(text->textAtOffset(lineEnd + 9, QAccessible::LineBoundary, &start, &end), U("two words"));
     // At the end of the text the caret stands on the last line.
     QCOMPARE(text->textAtOffset(-1, QAccessible::LineBoundary, &start, &end), U("two words"));
-    QCOMPARE(text->textAtOffset(46, QAccessible::WordBoundary, &start, &end), U("words"));
-    QCOMPARE(text->textBeforeOffset(46, QAccessible::WordBoundary, &start, &end), U(" "));
-    QCOMPARE(text->textAtOffset(41, QAccessible::CharBoundary, &start, &end), U("t"));
+    QCOMPARE(text->textAtOffset(lineEnd + 5, QAccessible::WordBoundary, &start, &end), U("words"));
+    QCOMPARE(text->textBeforeOffset(lineEnd + 5, QAccessible::WordBoundary, &start, &end), U(" "));
+    QCOMPARE(text->textAtOffset(lineEnd, QAccessible::CharBoundary, &start, &end), U("t"));
   }
 
   // Each edit is the user's: one textChanged, recorded for undo, line breaks as CR LF.
