@@ -153,6 +153,8 @@ void EditBox::ReplaceByUser(std::size_t from, std::size_t to, const QString& tex
 }
 
 void EditBox::SelectByUser(std::size_t anchor, std::size_t caret) {
+  // A caret that a screen reader moves is the user's move: a composition is committed first, as for a click.
+  CommitComposition();
   CatchUp();
   document_.Select(anchor, caret);
   wantedX_ = -1;
