@@ -6,10 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "cli/terminal_main.h"
 #include "seam/app_state.h"
-#include "storage/running_copy.h"
+#include "storage/category_claims.h"
 #include "ui/event_table.h"
 #include "ui/main_window_handlers.h"
 #include "qt/main_window.h"
@@ -27,9 +28,9 @@ constexpr auto kWorkerPatience = std::chrono::milliseconds(250);
 bool RunWindows(QApplication& application) {
   QtSurface surface(DispatchEvent);
   InstallSurface(&surface);
-  const QString dataDirectory = QString::fromStdString(DataDirectoryKey());
   MainWindow window(surface);
-  FrontRequests laterStarts(dataDirectory, window);
+  std::optional<FrontRequests> laterStarts;
+  if (AnswersLaterStarts()) laterStarts.emplace(QString::fromStdString(DataDirectoryKey()), window);
   InitialiseMainWindow();
   window.ShowCentred();
   application.exec();
@@ -50,12 +51,12 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName("org.ornivex.Ornivex");
     // The main window ends the program when it closes, even while a worker's message box is open.
     QApplication::setQuitOnLastWindowClosed(false);
-    // A second copy on the same data directory would overwrite this one's work: it says so, brings the
-    // running copy to the front and leaves without touching a file.
-    if (!ClaimDataDirectory()) {
+    // Copies run side by side, each on a category that no other shows. When running copies show all
+    // twenty, this one says so, brings one of them to the front and leaves without touching a file.
+    if (ClaimFirstFreeCategory() == 0) {
       QtSurface surface(DispatchEvent);
       InstallSurface(&surface);
-      ReportDataDirectoryInUse();
+      ReportEveryCategoryClaimed();
       AskRunningCopyToFront(QString::fromStdString(DataDirectoryKey()));
       CloseSurface();
       return 0;

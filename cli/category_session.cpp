@@ -4,20 +4,22 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "cli/exit_codes.h"
 #include "cli/file_problem.h"
 #include "cli/standard_error.h"
 #include "seam/app_state.h"
+#include "storage/category_claims.h"
 #include "storage/category_files.h"
 #include "storage/file_access.h"
 
 namespace {
 
-// A load whose own save of the box failed has not got the file's list: the file could not be opened for
-// reading and writing (the box then loads empty) or, missing, could not be created.
-bool Unusable(const std::atomic<bool>& unsaved, const std::string& name) {
-  if (!unsaved) return false;
+// A box whose load could not read its file (it loads empty, and nothing saves it over the file), or whose
+// load's own save failed (a missing file that could not be created), has not got the file's list.
+bool Unusable(bool unread, bool unsaved, const std::string& name) {
+  if (!unread && !unsaved) return false;
   const std::string problem = FileProblem(name);
   Complain("cannot use " + name + ": it " + (problem.empty() ? "could not be read or written" : problem));
   return true;
@@ -51,10 +53,19 @@ int FindCategory(const CommandLine& line) {
   return kDone;
 }
 
+int TakeCategoryClaim(const CommandLine& line) {
+  if (ClaimCategoryIn(line.dataDirectory, line.category)) return kDone;
+  Complain("category " + std::to_string(line.category) +
+           " is in use by another running copy of the program (a window or a command); nothing was changed");
+  return kCategoryInUse;
+}
+
 int LoadCategory(FilesNeeded needed, TerminalSurface& surface) {
   LoadCategoryTexts();
-  const bool seedsUnusable = needed.seeds && Unusable(State().seedUnsaved, SeedFileName());
-  const bool resultsUnusable = needed.results && Unusable(State().resultUnsaved, ResultFileName());
+  AppState& state = State();
+  const bool seedsUnusable = needed.seeds && Unusable(state.seedUnread, state.seedUnsaved, SeedFileName());
+  const bool resultsUnusable =
+      needed.results && Unusable(state.resultUnread, state.resultUnsaved, ResultFileName());
   if (seedsUnusable || resultsUnusable) return kFileUnusable;
   surface.ShowMarksWith(SayMark);
   return kDone;

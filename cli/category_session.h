@@ -12,15 +12,21 @@
 // on standard error that there is no data directory and answers kNoDataDirectory.
 int FindCategory(const CommandLine& line);
 
+// After FindCategory, for a command that writes the category's files: takes the category's claim, as a
+// window takes the claim of the category it shows, for as long as the process runs. Answers kDone, or
+// says that a running copy (a window or another command) has it and answers kCategoryInUse: the command
+// waits for nothing.
+int TakeCategoryClaim(const CommandLine& line);
+
 // The files that a command reads and writes whole.
 struct FilesNeeded {
   bool seeds = false;
   bool results = false;
 };
 
-// After FindCategory: loads the category's two files into the boxes as the window loads them. A file
-// that the command needs and that the load could not read, or could not create when it was missing,
-// ends the command before anything is written: it says which and why, and answers kFileUnusable.
+// After the claim: loads the category's two files into the boxes as the window loads them. A file that
+// the command needs and that the load could not read, or could not create when it was missing, ends the
+// command before anything is written: it says which and why, and answers kFileUnusable.
 // Otherwise, from then on, a save of a box that fails says so on standard error, and so does the next
 // one that succeeds.
 int LoadCategory(FilesNeeded needed, TerminalSurface& surface);

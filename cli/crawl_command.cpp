@@ -7,6 +7,7 @@
 #include "cli/category_session.h"
 #include "cli/crawl_progress_report.h"
 #include "cli/exit_codes.h"
+#include "cli/file_problem.h"
 #include "cli/standard_error.h"
 #include "cli/terminal_text.h"
 #include "cli/worker_run.h"
@@ -16,6 +17,7 @@
 #include "seam/app_state.h"
 #include "seam/surface.h"
 #include "storage/configuration.h"
+#include "storage/file_access.h"
 #include "text/numbers.h"
 
 namespace {
@@ -30,6 +32,16 @@ std::string Source(const SharedText& value, bool overridden, int lineNumber, int
   if (lineNumber > lines)
     return "none (the file has no line " + std::to_string(lineNumber) + ": " + meaning + ")";
   return "\"" + Utf8Of(value.Get()) + "\" from line " + std::to_string(lineNumber);
+}
+
+// What is wrong with a configuration file that did not give 23 lines.
+std::string FileState(ReadOutcome outcome, int lines) {
+  if (outcome == ReadOutcome::Missing) return " does not exist";
+  if (outcome == ReadOutcome::Unreadable) {
+    const std::string problem = FileProblem(ConfigurationFileName());
+    return " could not be read" + (problem.empty() ? std::string() : " (it " + problem + ")");
+  }
+  return " has " + std::to_string(lines) + " lines, not " + std::to_string(kConfigurationLines);
 }
 
 // What the configuration means for this run.
@@ -49,11 +61,11 @@ Configuration ReadConfiguration(const CommandLine& line) {
   if (line.delay) state.delayText.Set(FormatInteger(*line.delay));
   Configuration configuration;
   const bool usesFile = !line.depth || !line.delay;
-  const int lines = usesFile ? ConfigurationLineCount() : kConfigurationLines;
+  ReadOutcome outcome = ReadOutcome::Read;
+  const int lines = usesFile ? ConfigurationLineCount(outcome) : kConfigurationLines;
   if (lines != kConfigurationLines) {
     configuration.brokenFile = true;
-    Complain(ConfigurationFileName() + " has " + std::to_string(lines) + " lines, not " +
-             std::to_string(kConfigurationLines) + "; read as the window reads it: depth " +
+    Complain(ConfigurationFileName() + FileState(outcome, lines) + "; read as the window reads it: depth " +
              Source(state.depthText, line.depth.has_value(), 1, lines, "no level runs") + ", delay " +
              Source(state.delayText, line.delay.has_value(), 2, lines, "no pause between requests"));
   }
@@ -69,6 +81,7 @@ Configuration ReadConfiguration(const CommandLine& line) {
 
 int RunCrawl(const CommandLine& line, TerminalSurface& surface, WorkerRun& run) {
   if (int code = FindCategory(line); code != kDone) return code;
+  if (int code = TakeCategoryClaim(line); code != kDone) return code;
   const Configuration configuration = ReadConfiguration(line);
   if (configuration.runsNoLevel) return kBrokenConfiguration;
   if (int code = LoadCategory({.seeds = true, .results = true}, surface); code != kDone) return code;

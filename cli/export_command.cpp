@@ -1,7 +1,5 @@
 #include "cli/export_command.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +10,7 @@
 #include "cli/standard_error.h"
 #include "cli/terminal_text.h"
 #include "seam/app_state.h"
-#include "storage/category_files.h"
+#include "storage/box_files.h"
 #include "storage/file_access.h"
 
 namespace {
@@ -27,27 +25,22 @@ std::string Hex(const std::string& bytes) {
   return text;
 }
 
-bool Exists(const std::string& native) {
-  struct stat file;
-  return stat(native.c_str(), &file) == 0;
-}
-
 }  // namespace
 
 int RunExport(const CommandLine& line) {
   if (int code = FindCategory(line); code != kDone) return code;
   const Text& path = line.seeds ? State().seedFilePath : State().resultFilePath;
   const std::string name = NativePath(path);
-  // A list that the window would load empty is not exported as an empty list; a missing one is empty.
-  if (Exists(name)) {
-    if (const std::string problem = FileProblem(name); !problem.empty()) {
-      Complain("cannot export " + name + ": it " + problem);
-      return kFileUnusable;
-    }
-  }
-  // The lines the window shows: a list written by another program with LF alone has them too.
-  const Text list = ReadListFile(path);
+  // The lines the window shows: a list written by another program with LF alone has them too. A list
+  // that the window could not read is not exported as an empty one; a missing list is empty.
+  ReadOutcome outcome = ReadOutcome::Missing;
+  const Text list = ReadBoxText(path, outcome);
   CloseAllFiles();
+  if (outcome == ReadOutcome::Unreadable) {
+    const std::string problem = FileProblem(name);
+    Complain("cannot export " + name + ": it " + (problem.empty() ? "could not be read" : problem));
+    return kFileUnusable;
+  }
   const ConvertedList converted = ConvertList(list, line.encoding, line.crlf);
   for (const ConvertedList::Fault& fault : converted.faults) {
     Complain(name + ":" + std::to_string(fault.line) + ": bytes that are not GBK (" + Hex(fault.bytes) +

@@ -13,6 +13,7 @@
 int RunRefining(const CommandLine& line, TerminalSurface& surface, WorkerRun& run) {
   const bool purify = line.command == Command::Purify;
   if (int code = FindCategory(line); code != kDone) return code;
+  if (int code = TakeCategoryClaim(line); code != kDone) return code;
   if (int code = LoadCategory({.seeds = purify, .results = true}, surface); code != kDone) return code;
   if (int signal = run.StoppedBeforeStart(); signal != 0) return StoppedBy(signal);
   // The command puts its whole output in place in one step, as in the window: a stop waits for that

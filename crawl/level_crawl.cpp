@@ -161,7 +161,11 @@ void CrawlLevel(std::shared_ptr<CrawlSlots> crawl, int level) {
   SetStatus("  ================= 抓取 工作 完成 =====================");
   // Results that never reached the file must not end in the usual good news.
   Text message = "哥：当前抓取工作已经完成了\r\n\r\n到Brimmel休息一下再工作吧！";
-  if (State().resultUnsaved) {
+  if (State().resultUnread) {
+    AppendStatus(" 但是结果文件读取失败，抓取结果没有保存到文件！");
+    message += "\r\n\r\n注意：这个分类的结果文件没有读取成功（被别的程序占用或没有读写权限），"
+               "为了不覆盖文件中原有的关键词，抓取结果没有保存到文件中！\r\n请双击结果框复制这些结果。";
+  } else if (State().resultUnsaved) {
     AppendStatus(" 但是有抓取结果没能保存到文件！");
     message += "\r\n\r\n注意：有抓取结果没能保存到文件中（磁盘已满或没有写入权限）！\r\n"
                "请腾出磁盘空间或修改权限，结果框的下一次改动或关闭软件时会再保存一次。";

@@ -11,7 +11,8 @@ QString SocketName(const QString& key) {
 }  // namespace
 
 FrontRequests::FrontRequests(const QString& key, QWidget& window) : window_(&window) {
-  // This copy holds the data directory, so a socket of that name is what a copy that died left behind.
+  // Only one running copy answers, so a socket of that name is what an answering copy that died left
+  // behind.
   QLocalServer::removeServer(SocketName(key));
   server_.setSocketOptions(QLocalServer::UserAccessOption);
   server_.listen(SocketName(key));

@@ -1,6 +1,7 @@
 #pragma once
 // The running copies of one data directory find each other by a local socket named after it: the copy
-// that holds the directory listens, and brings its main window to the front when a second start asks.
+// that answers later starts (storage/category_claims.h) listens, and brings its main window to the front
+// when a start that found every category claimed asks.
 
 #include <QLocalServer>
 #include <QObject>
@@ -20,6 +21,6 @@ class FrontRequests final : public QObject {
   QPointer<QWidget> window_;
 };
 
-// Asks the copy that holds the data directory `key` to bring its main window to the front; false when
-// none answered within a second.
+// Asks the copy that answers later starts in the data directory `key` to bring its main window to the
+// front; false when none answered within a second.
 bool AskRunningCopyToFront(const QString& key);

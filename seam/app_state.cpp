@@ -16,4 +16,8 @@ void ReleaseState() {
   state.delayText.Set({});
   state.seedUnsaved = false;
   state.resultUnsaved = false;
+  state.seedUnread = false;
+  state.resultUnread = false;
+  state.configurationUnsaved = false;
+  state.configurationUnread = false;
 }

@@ -37,6 +37,14 @@ struct AppState {
   // what the box shows. Set by the saves on the user-interface thread; the crawl reads the second.
   std::atomic<bool> seedUnsaved{false};
   std::atomic<bool> resultUnsaved{false};
+  // Whether the last load of the seed box or of the result box found its file there but could not read
+  // it, so that the box does not show the file: no save of that box writes the file until a load of it
+  // succeeds. Set by the loads on the user-interface thread; the crawl reads the second.
+  std::atomic<bool> seedUnread{false};
+  std::atomic<bool> resultUnread{false};
+  // The same two for 配制编辑框, from the opening of the configuration window to its closing.
+  std::atomic<bool> configurationUnsaved{false};
+  std::atomic<bool> configurationUnread{false};
 };
 
 // The record. It is never destroyed, so a worker still running while the process ends never reads a

@@ -2,14 +2,14 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string>
 #include <string_view>
 
 #include "seam/app_state.h"
+#include "storage/box_files.h"
+#include "storage/category_claims.h"
 #include "storage/file_access.h"
-#include "text/line_breaks.h"
 #include "text/numbers.h"
 #include "seam/surface.h"
 
@@ -24,19 +24,25 @@ Text CurrentDirectory() {
   }
 }
 
-// The mark a box shows while its file does not hold it: progress lines replace the status line, the
-// mark stays until a save succeeds.
-constexpr char kUnsavedMark[] = " 【未能保存！】";
+// The seed box and the result box with their files, and what the status line says after their saves.
+struct CategoryBox {
+  BoxFile file;
+  SaveStatuses statuses;
+};
 
-// Saves the box to its file and keeps its unsaved state and mark; true when the file holds the box. A
-// refusal because the load holds the file is no failure: the file already holds what the box shows.
-bool SaveBox(Control box, const Text& path, std::atomic<bool>& unsaved) {
-  WriteOutcome outcome = WriteOutcome::Failed;
-  ReadControlText(box, [&](std::string_view text) { outcome = WriteWholeFile(path, text); });
-  CloseAllFiles();
-  const bool failed = outcome == WriteOutcome::Failed;
-  if (unsaved.exchange(failed) != failed) MarkControl(box, failed ? kUnsavedMark : "");
-  return !failed;
+CategoryBox SeedBox() {
+  AppState& state = State();
+  return {{Control::关键词编辑框, state.seedFilePath, state.seedUnsaved, state.seedUnread},
+          {"  当前状态： 更新并保存了 种子关键词！", "  当前状态： 种子关键词 保存失败！",
+           "  当前状态： 种子关键词文件 读取失败，不会保存！再点一次当前分类即可重新读取！"}};
+}
+
+// A save of the result box says nothing when it succeeds: a crawl saves it with every batch.
+CategoryBox ResultBox() {
+  AppState& state = State();
+  return {{Control::一级结果框, state.resultFilePath, state.resultUnsaved, state.resultUnread},
+          {nullptr, "  当前状态： 括展关键词 保存失败！",
+           "  当前状态： 括展关键词文件 读取失败，不会保存！再点一次当前分类即可重新读取！"}};
 }
 
 }  // namespace
@@ -81,35 +87,32 @@ int CurrentCategory() {
 }
 
 void SelectCategory(int number) {
+  // Two copies on the same category would overwrite each other's lists: the other copy keeps it.
+  if (!ClaimCategory(number)) {
+    ShowMessage("这个分类已经在另一个打开的本工具窗口中使用！\r\n\r\n"
+                "两个窗口同时使用同一个分类会互相覆盖关键词，请到那个窗口中操作，或者选择别的分类。",
+                kButtonsOk, "分类正在使用中！");
+    CheckControl(CategoryButton(CurrentCategory()));
+    return;
+  }
   AppState& state = State();
   state.seedFilePath = SeedFileOf(number);
   state.resultFilePath = ResultFileOf(number);
   LoadCategoryTexts();
 }
 
-Text ReadListFile(const Text& path) {
-  return WithCrLfLineBreaks(ReadWholeFile(path));
-}
-
-// Each file stays held while its box is set, so the save that the box's change runs cannot rewrite a
-// file that exists; a missing file is not held, and that save creates it empty. A file whose lines end in
-// LF or CR alone (written by another program) shows with CR LF, one keyword a line, as a paste does; the
-// file keeps its bytes until the box's next save writes what the box shows.
 void LoadCategoryTexts() {
-  AppState& state = State();
-  SetControlText(Control::关键词编辑框, ReadListFile(state.seedFilePath));
-  SetControlText(Control::一级结果框, ReadListFile(state.resultFilePath));
+  LoadBox(SeedBox().file);
+  LoadBox(ResultBox().file);
   CloseAllFiles();
 }
 
-
 void SaveSeedText() {
-  const bool saved = SaveBox(Control::关键词编辑框, State().seedFilePath, State().seedUnsaved);
-  SetStatus(saved ? "  当前状态： 更新并保存了 种子关键词！" : "  当前状态： 种子关键词 保存失败！");
+  const CategoryBox seeds = SeedBox();
+  SaveBoxAndReport(seeds.file, seeds.statuses);
 }
 
 void SaveResultText() {
-  if (!SaveBox(Control::一级结果框, State().resultFilePath, State().resultUnsaved)) {
-    SetStatus("  当前状态： 括展关键词 保存失败！");
-  }
+  const CategoryBox results = ResultBox();
+  SaveBoxAndReport(results.file, results.statuses);
 }

@@ -17,34 +17,42 @@ namespace {
 constexpr std::size_t kFirstCaptionLine = 4;
 
 // A configuration written with LF or CR alone has its 23 lines all the same.
-LineList ReadConfigurationLines() {
-  return SplitText(WithCrLfLineBreaks(ReadWholeFile(State().configFilePath)), kLineBreak);
+LineList ReadConfigurationLines(ReadOutcome& outcome) {
+  return SplitText(WithCrLfLineBreaks(ReadWholeFile(State().configFilePath, outcome)), kLineBreak);
 }
 
 Text LineOrEmpty(const LineList& lines, std::size_t lineNumber) {
   return lineNumber <= lines.size() ? lines[lineNumber - 1] : Text();
 }
 
-Text ChoiceStatus(const Text& prefix, std::int32_t value) {
+// "更新为" with the value when the file took it; otherwise the failure, as the boxes report theirs.
+Text ChoiceStatus(const Text& prefix, std::int32_t value, bool written) {
+  if (!written) return prefix + "保存失败！";
   const Text quote(1, static_cast<char>(34));
-  return prefix + quote + FormatInteger(value) + quote + " ！";
+  return prefix + "更新为 " + quote + FormatInteger(value) + quote + " ！";
+}
+
+// The combo boxes show what the crawl uses.
+void ShowDepthAndDelay() {
+  SetControlText(Control::层次组合框, State().depthText.Get());
+  SetControlText(Control::延时组合框, State().delayText.Get());
 }
 
 }  // namespace
 
-int ConfigurationLineCount() {
-  const auto lines = static_cast<int>(ReadConfigurationLines().size());
+int ConfigurationLineCount(ReadOutcome& outcome) {
+  const auto lines = static_cast<int>(ReadConfigurationLines(outcome).size());
   CloseAllFiles();
   return lines;
 }
 
 void LoadConfiguration() {
   AppState& state = State();
-  const LineList lines = ReadConfigurationLines();
+  ReadOutcome outcome;
+  const LineList lines = ReadConfigurationLines(outcome);
   state.depthText.Set(LineOrEmpty(lines, 1));
   state.delayText.Set(LineOrEmpty(lines, 2));
-  SetControlText(Control::层次组合框, state.depthText.Get());
-  SetControlText(Control::延时组合框, state.delayText.Get());
+  ShowDepthAndDelay();
   // A shortened file gives no caption for the buttons past its end: they keep the caption they show,
   // so every button still has one.
   for (int number = 1; number <= kCategoryCount; ++number) {
@@ -55,30 +63,38 @@ void LoadConfiguration() {
   CloseAllFiles();
 }
 
-void UpdateConfigurationLine(int lineNumber, int value) {
-  const LineList lines = ReadConfigurationLines();
+bool UpdateConfigurationLine(int lineNumber, int value) {
+  ReadOutcome outcome;
+  const LineList lines = ReadConfigurationLines(outcome);
   // The write would be refused while the read still holds the file.
   CloseAllFiles();
+  // Lines that could not be read are not the file's: written back, they would put an empty file in its
+  // place. The loaded configuration stays, and the combo boxes show it again instead of the choice.
+  if (outcome == ReadOutcome::Unreadable) {
+    ShowDepthAndDelay();
+    return false;
+  }
   Text content;
   for (std::size_t i = 1; i <= lines.size(); ++i) {
     content += static_cast<int>(i) == lineNumber ? FormatInteger(value) : lines[i - 1];
     content += kLineBreak;
   }
-  WriteWholeFile(State().configFilePath, content);
+  const bool written = WriteWholeFile(State().configFilePath, content) == WriteOutcome::Written;
   LoadConfiguration();
   CloseAllFiles();
+  return written;
 }
 
 void ApplyDepthChoice() {
   const std::int32_t depth = ParseInteger(GetSelectedText(Control::层次组合框));
-  UpdateConfigurationLine(1, depth);
-  SetStatus(ChoiceStatus("  当前状态： 种子关键词括展深度 更新为 ", depth));
+  const bool written = UpdateConfigurationLine(1, depth);
+  SetStatus(ChoiceStatus("  当前状态： 种子关键词括展深度 ", depth, written));
   CloseAllFiles();
 }
 
 void ApplyDelayChoice() {
   const std::int32_t delay = ParseInteger(GetSelectedText(Control::延时组合框));
-  UpdateConfigurationLine(2, delay);
-  SetStatus(ChoiceStatus("  当前状态： 和淘宝官方系统链接的延时处理时间 更新为 ", delay));
+  const bool written = UpdateConfigurationLine(2, delay);
+  SetStatus(ChoiceStatus("  当前状态： 和淘宝官方系统链接的延时处理时间 ", delay, written));
   CloseAllFiles();
 }

@@ -63,18 +63,18 @@ bool LockShared(int fd) {
   }
 }
 
-std::string ReadAll(int fd) {
-  std::string bytes;
+// False on a read error: what came before it is not the file's content.
+bool ReadAll(int fd, std::string& bytes) {
   struct stat file;
   if (fstat(fd, &file) == 0 && file.st_size > 0) bytes.reserve(static_cast<std::size_t>(file.st_size));
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got < 0) return false;
+    if (got == 0) return true;
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
-  return bytes;
 }
 
 // The text ends at a 00 or 1A that begins a character; a 00 after a lead byte ends it before the lead
@@ -97,10 +97,16 @@ std::size_t TextLength(std::string_view bytes) {
 
 // Opens the file at `native` for reading and writing with a shared lock on the file that the path names
 // once the lock is taken: a writer of another copy may have renamed a new file over the one opened.
-int OpenHeld(const std::string& native, struct stat& file) {
+// Only a file that is not there is Missing; whatever else refuses the open leaves a file that may hold
+// a list.
+int OpenHeld(const std::string& native, struct stat& file, ReadOutcome& outcome) {
+  outcome = ReadOutcome::Unreadable;
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int fd = open(native.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+      if (errno == ENOENT || errno == ENOTDIR) outcome = ReadOutcome::Missing;
+      return -1;
+    }
     struct stat named;
     if (fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) || IsReadOnly(file) || !LockShared(fd)) {
       close(fd);
@@ -134,15 +140,29 @@ std::string NativePath(const Text& path) {
 }
 
 Text ReadWholeFile(const Text& path) {
+  ReadOutcome ignored;
+  return ReadWholeFile(path, ignored);
+}
+
+Text ReadWholeFile(const Text& path, ReadOutcome& outcome) {
+  outcome = ReadOutcome::Missing;
   if (path.empty()) return {};
   const std::string native = NativePath(path);
   const std::optional<std::string> lastWhole = RepairCutShortSave(ResolveLink(native));
   struct stat file;
-  const int fd = OpenHeld(native, file);
+  const int fd = OpenHeld(native, file, outcome);
   if (fd < 0) return {};
   // A file whose cut-short save could not be undone yet stands for its last whole content: that is what
   // the box shows, and its next save writes the whole of it.
-  const std::string bytes = lastWhole ? *lastWhole : ReadAll(fd);
+  std::string bytes;
+  if (lastWhole) {
+    bytes = *lastWhole;
+  } else if (!ReadAll(fd, bytes)) {
+    close(fd);
+    outcome = ReadOutcome::Unreadable;
+    return {};
+  }
+  outcome = ReadOutcome::Read;
   {
     std::lock_guard lock(heldMutex);
     heldFiles.push_back({fd, file.st_dev, file.st_ino});

@@ -17,10 +17,20 @@ enum class WriteOutcome {
   Failed,   // refused or failed for any other reason; the file keeps its previous content
 };
 
+// Why a read gave the text it gave.
+enum class ReadOutcome {
+  Read,        // the file's text; the file is held
+  Missing,     // no such file (or no such directory, or the empty path): the empty text
+  Unreadable,  // the file is there but could not be read: read-only, no access, not a plain file, held
+               // by another process longer than a read waits, an I/O error. The empty text, which is
+               // not what the file holds: nothing may be saved over the file in its place.
+};
+
 // The file's bytes up to the first 00 or 1A that begins a character (a lead byte followed by 00 ends the
 // text before the lead byte). The empty text, with nothing held, when the file cannot be opened for
-// reading and writing: missing, read-only, no access, empty path, missing directory. A file whose
-// in-place save was cut short gets its last whole content back first (storage/save_paths.h).
+// reading and writing or cannot be read; `outcome` says which. A file whose in-place save was cut short
+// gets its last whole content back first (storage/save_paths.h).
+Text ReadWholeFile(const Text& path, ReadOutcome& outcome);
 Text ReadWholeFile(const Text& path);
 
 // Replaces the whole file with `content`. Where a new file can stand in for it, the new content is

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "seam/app_state.h"
+#include "storage/category_claims.h"
 #include "storage/category_files.h"
 #include "storage/configuration.h"
 #include "storage/file_access.h"
@@ -48,7 +49,14 @@ void InitialiseMainWindow() {
   SetStatus("  当前状态： 欢迎使用Talvern Ornivex工具，系统已经启动完毕！");
   for (const auto& [control, tip] : kBalloonTips) AttachTooltip(control, tip);
   LoadConfiguration();
-  LoadCategoryTexts();
+  // The category that this copy claimed at start: the first that no other running copy shows.
+  const int category = ClaimedCategory();
+  if (category > 1) {
+    CheckControl(CategoryButton(category));
+    SelectCategory(category);
+  } else {
+    LoadCategoryTexts();
+  }
   CloseAllFiles();
 }
 
@@ -80,7 +88,8 @@ bool HoldsText(Control box) {
 namespace {
 
 // Saves a box whose file does not hold it once more; what is still unsaved and holds text, to name in
-// a question, or the empty text when nothing would be lost.
+// a question, or the empty text when nothing would be lost. A box whose file could not be read is
+// neither saved nor asked about: it was never the file's list, and the file keeps that list.
 Text WhatWouldBeLost() {
   AppState& state = State();
   if (state.seedUnsaved) SaveSeedText();
@@ -113,8 +122,8 @@ bool ConfirmLeavingCategory() {
   return false;
 }
 
-void ReportDataDirectoryInUse() {
-  ShowMessage("这个目录下的 data 数据目录，正在被另一个已经打开的本工具使用！\r\n\r\n"
-              "两个同时使用会互相覆盖关键词，请使用已经打开的那个窗口。",
+void ReportEveryCategoryClaimed() {
+  ShowMessage("这个目录下 data 数据目录中的二十个分类，都已经在别的打开的本工具窗口中使用了！\r\n\r\n"
+              "同一个分类同时使用会互相覆盖关键词，请使用已经打开的窗口。",
               kButtonsOk, "本工具已经在运行！");
 }

@@ -72,6 +72,7 @@ std::size_t BoxDocument::PreviousCaretPlace(std::size_t position) const {
 // ---- changes ---------------------------------------------------------------------------------------
 
 void BoxDocument::Set(Text text) {
+  if (beforeChange_) beforeChange_(0, size(), text);
   text_.Set(std::move(text));
   caret_ = anchor_ = 0;
   history_.Clear();
@@ -92,6 +93,7 @@ void BoxDocument::Select(std::size_t anchor, std::size_t caret) {
 }
 
 void BoxDocument::Change(std::size_t from, std::size_t to, std::string_view inserted) {
+  if (beforeChange_) beforeChange_(from, to, inserted);
   const std::size_t firstChanged = text_.Replace(from, to, inserted);
   if (listener_) listener_(firstChanged);
 }

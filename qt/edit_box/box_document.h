@@ -19,6 +19,9 @@
 class BoxDocument {
  public:
   using ChangeListener = std::function<void(std::size_t firstChangedLine)>;
+  // Told before every change of the bytes, while they are still the old ones: [from, to) gives way to
+  // `inserted` (a whole new text: from the start to the end).
+  using BeforeChangeListener = std::function<void(std::size_t from, std::size_t to, std::string_view inserted)>;
 
   const BoxText& text() const { return text_; }
   const Text& bytes() const { return text_.bytes(); }
@@ -69,6 +72,7 @@ class BoxDocument {
   bool CanRedo() const { return history_.CanRedo(); }
 
   void SetChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
+  void SetBeforeChangeListener(BeforeChangeListener listener) { beforeChange_ = std::move(listener); }
 
  private:
   void Change(std::size_t from, std::size_t to, std::string_view inserted);
@@ -82,4 +86,5 @@ class BoxDocument {
   std::size_t anchor_ = 0;
   BoxHistory history_;
   ChangeListener listener_;
+  BeforeChangeListener beforeChange_;
 };

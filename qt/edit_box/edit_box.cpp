@@ -70,7 +70,14 @@ EditBox::EditBox(QWidget* parent) : QAbstractScrollArea(parent) {
   verticalScrollBar()->setSingleStep(1);
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
-  document_.SetChangeListener([this](std::size_t firstChangedLine) { view_.TextChanged(firstChangedLine); });
+  document_.SetBeforeChangeListener([this](std::size_t from, std::size_t to, std::string_view inserted) {
+    accessibility_.BeforeChange(from, to, inserted);
+  });
+  document_.SetChangeListener([this](std::size_t firstChangedLine) {
+    view_.TextChanged(firstChangedLine);
+    accessibility_.AfterChange(firstChangedLine);
+  });
+  InstallEditBoxAccessible();
   view_.SetFont(font());
   view_.SetSize(viewport()->width(), viewport()->height());
   UpdateScrollBar();
@@ -126,6 +133,7 @@ void EditBox::Changed(bool reveal) {
   UpdateScrollBar();
   RestartBlink();
   if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+  accessibility_.CaretMayHaveMoved();
 }
 
 void EditBox::UserReplace(std::size_t from, std::size_t to, std::string_view inserted, bool typed) {
@@ -138,6 +146,25 @@ void EditBox::UserReplace(std::size_t from, std::size_t to, std::string_view ins
 
 void EditBox::ReplaceSelection(const QString& typed, bool typedByKey) {
   UserReplace(document_.SelectionStart(), document_.SelectionEnd(), TypedText(typed), typedByKey);
+}
+
+void EditBox::ReplaceByUser(std::size_t from, std::size_t to, const QString& text) {
+  UserReplace(from, to, TypedText(text));
+}
+
+void EditBox::SelectByUser(std::size_t anchor, std::size_t caret) {
+  // A caret that a screen reader moves is the user's move: a composition is committed first, as for a click.
+  CommitComposition();
+  CatchUp();
+  document_.Select(anchor, caret);
+  wantedX_ = -1;
+  Changed(true);
+}
+
+void EditBox::ScrollToShow(std::size_t position) {
+  CatchUp();
+  view_.Reveal(position);
+  Changed(false);
 }
 
 void EditBox::undo() {

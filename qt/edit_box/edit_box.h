@@ -7,7 +7,8 @@
 //
 // Three parts: the document (qt/edit_box/box_document.h: bytes, lines, caret, undo, no Qt), the view
 // (qt/edit_box/box_view.h: laid-out lines, rows, points, the top row) and this widget, which turns the
-// events of the window system into calls of the two.
+// events of the window system into calls of the two. What screen readers have of the box is in
+// qt/edit_box/edit_box_accessible.h.
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -19,6 +20,7 @@
 
 #include "qt/edit_box/box_document.h"
 #include "qt/edit_box/box_view.h"
+#include "qt/edit_box/edit_box_accessible.h"
 #include "text/text.h"
 
 class EditBox final : public QAbstractScrollArea {
@@ -44,6 +46,7 @@ class EditBox final : public QAbstractScrollArea {
 
   const BoxDocument& document() const { return document_; }
   const BoxView& view() const { return view_; }
+  const EditBoxAccessibility& accessibility() const { return accessibility_; }
 
   void undo();
   void redo();
@@ -51,6 +54,16 @@ class EditBox final : public QAbstractScrollArea {
   void copy();
   void paste();
   void selectAll();
+
+  // The user's edit by other means than keys (a screen reader): the bytes [from, to) give way to `text`
+  // (its line breaks become CR LF) as a paste makes it: recorded for undo, the caret behind it, one
+  // textChanged.
+  void ReplaceByUser(std::size_t from, std::size_t to, const QString& text);
+  // The user's selection from `anchor` to `caret` (the same place: only the caret), each at its caret
+  // place; the view follows the caret.
+  void SelectByUser(std::size_t anchor, std::size_t caret);
+  // Scrolls as little as brings the row of `position` into view; the caret stays.
+  void ScrollToShow(std::size_t position);
 
  signals:
   // Once for every change that the user makes to the text: a typed or committed character, a deletion,
@@ -110,6 +123,7 @@ class EditBox final : public QAbstractScrollArea {
 
   BoxDocument document_;
   BoxView view_{document_};
+  EditBoxAccessibility accessibility_{*this, document_};
   qreal wantedX_ = -1;  // where moving up and down aims, kept over a run of such moves
   int syncingScrollBar_ = 0;
 

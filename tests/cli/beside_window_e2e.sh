@@ -23,7 +23,8 @@ for command in crawl dedup purify; do
   expect_said "category 1 is in use by another running copy of the program (a window or a command); nothing was changed" \
     "$command beside the window"
 done
-diff -r "$work/before" "$start/data" >/dev/null || fail "a refused command changed a file: $(diff -r "$work/before" "$start/data")"
+diff -r -x .category-claims "$work/before" "$start/data" >/dev/null ||
+  fail "a refused command changed a file: $(diff -r -x .category-claims "$work/before" "$start/data")"
 run_command "$start" export
 expect_code 0 "export beside the window"
 printf '旧的结果\n' >"$work/exported"

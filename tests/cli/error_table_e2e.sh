@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The commands' errors, as a script meets them, without a display: each row of the table is one start-up
 # directory, one command line, its exit code and what standard error says; a command that is refused
-# changes no file. Then the errors that come during a run (a save that fails, and one that fails and
+# changes no list. (Commands beside a real window: beside_window_e2e.) Then the errors that come during a run (a save that fails, and one that fails and
 # succeeds again), a full disk, and the table of exit codes: --help and the README show the same one.
 source "$(dirname "$0")/cli_lib.sh"
 readme="$(dirname "$0")/../../README.md"
@@ -37,6 +37,18 @@ locked_results() {
   flock -x 9
 }
 
+# Another running copy shows category 1 (a stand-in that holds its claim, until the row ends).
+hold_categories="$(dirname "$ornivex")/e2e_hold_categories"
+[ -x "$hold_categories" ] || fail "$hold_categories is missing: build the target e2e_hold_categories"
+holder=""
+held_by_another() {
+  "$hold_categories" 1 1 >"$work/hold.out" 2>&1 &
+  holder=$!
+  pids+=("$holder")
+  for _ in $(seq 1 100); do grep -q ready "$work/hold.out" && return 0; sleep 0.1; done
+  fail "the stand-in copy did not claim category 1"
+}
+
 refusals=(
   "no_data|crawl|3|no data directory data"
   "data_is_a_file|dedup --data listfile|3|no data directory: listfile is not a directory"
@@ -57,6 +69,9 @@ refusals=(
   "read_only_seeds|crawl|5|cannot use data/zz-1.txt: it is read-only"
   "read_only_seeds|purify|5|cannot use data/zz-1.txt: it is read-only"
   "locked_results|purify|5|cannot use data/jg-1.txt: it is locked by another program"
+  "held_by_another|crawl|4|category 1 is in use by another running copy of the program (a window or a command); nothing was changed"
+  "held_by_another|dedup --data ./data|4|category 1 is in use by another running copy"
+  "held_by_another|purify --category 1|4|category 1 is in use by another running copy"
   "depth_abc|crawl|6|the depth \"abc\" of data/vantor.txt runs no level; nothing was changed"
   "no_seeds|crawl|7|关键词不能小于 1"
 )
@@ -73,7 +88,14 @@ for entry in "${refusals[@]}"; do
   expect_said "$said" "$arguments ($setup)"
   expect_no_output "$arguments ($setup)"
   exec 9>&-
-  diff -r "$dir.before" "$dir" >/dev/null || fail "$arguments ($setup) changed a file: $(diff -r "$dir.before" "$dir")"
+  if [ -n "$holder" ]; then
+    kill "$holder"
+    wait "$holder" 2>/dev/null || true
+    holder=""
+  fi
+  # The claims file, whose bytes the running copies lock, is no list: a command that claimed may make it.
+  diff -r -x .category-claims "$dir.before" "$dir" >/dev/null ||
+    fail "$arguments ($setup) changed a file: $(diff -r -x .category-claims "$dir.before" "$dir")"
 done
 echo "e2e: ${#refusals[@]} refusals passed"
 
@@ -100,7 +122,7 @@ dir=$(fresh no_configuration)
 rm "$dir/data/vantor.txt"
 run_command "$dir" crawl --depth 1
 expect_code 6 "no configuration, --depth 1"
-expect_said 'has 0 lines, not 23; read as the window reads it: depth "1" from the command line, delay none (the file has no line 2: no pause between requests)' \
+expect_said 'data/vantor.txt does not exist; read as the window reads it: depth "1" from the command line, delay none (the file has no line 2: no pause between requests)' \
   "no configuration, --depth 1"
 expect_file "$dir/data/jg-1.txt" "$work/level1"
 [ ! -e "$dir/data/vantor.txt" ] || fail "the crawl wrote a configuration"

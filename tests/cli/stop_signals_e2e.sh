@@ -43,7 +43,7 @@ for signal in "${rounds[@]}"; do
   head -c "$size" "$whole" >"$work/prefix"
   expect_file "$file" "$work/prefix"
   [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "round $round: the file ends inside a line"
-  [ "$(ls -A "$dir/data" | sort | tr '\n' ' ')" = "jg-1.txt vantor.txt zz-1.txt " ] ||
+  [ "$(ls -A "$dir/data" | sort | tr '\n' ' ')" = ".category-claims jg-1.txt vantor.txt zz-1.txt " ] ||
     fail "round $round left files beside the list: $(ls -A "$dir/data")"
   outcomes[$signal]=$((${outcomes[$signal]:-0} + 1))
   [ "$size" -lt "$smallest" ] && smallest=$size

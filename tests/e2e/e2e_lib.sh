@@ -84,11 +84,12 @@ start_program() {
   pids+=("$program")
 }
 
-# The first visible window of the program whose caption contains $1; waits up to $2 seconds.
+# The first visible window of the program whose caption contains $1; waits up to $2 seconds. (--all: by
+# default a window that meets any one condition is found, and every window meets --name "".)
 wait_for_window() {
   local title=$1 seconds=${2:-30} id
   for _ in $(seq 1 $((seconds * 10))); do
-    for id in $(xdotool search --onlyvisible --pid "$program" --name "" 2>/dev/null); do
+    for id in $(xdotool search --all --onlyvisible --pid "$program" --name "" 2>/dev/null); do
       if xdotool getwindowname "$id" 2>/dev/null | grep -qF -- "$title"; then
         echo "$id"
         return 0
@@ -123,7 +124,7 @@ close_message() {
   message=$(wait_for_window "$1" 60) || fail "no message \"$1\""
   press_key "$message" Return
   for _ in $(seq 1 150); do
-    xdotool search --onlyvisible --pid "$program" --name "" 2>/dev/null | grep -qx "$message" || return 0
+    xdotool search --all --onlyvisible --pid "$program" --name "" 2>/dev/null | grep -qx "$message" || return 0
     sleep 0.1
   done
   fail "the message \"$1\" did not close"
@@ -171,7 +172,7 @@ purify_results=(326 307)
 # --- popups, focus and the look of controls -----------------------------------------------------------
 # The ids of the program's visible windows, sorted, one a line.
 visible_windows() {
-  xdotool search --onlyvisible --pid "$program" --name "" 2>/dev/null | sort
+  xdotool search --all --onlyvisible --pid "$program" --name "" 2>/dev/null | sort
 }
 
 # Waits for a window of the program that the list $1 (from visible_windows) did not hold, such as a list,

@@ -4,10 +4,13 @@
 #include "storage/category_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "seam/app_state.h"
 #include "storage/file_access.h"
 #include "tests/storage/storage_world.h"
+#include "tests/support/foreign_lock.h"
 #include "tests/support/gbk.h"
 
 namespace {
@@ -25,8 +29,12 @@ const Text kSaved = Gbk("  当前状态： 更新并保存了 种子关键词！
 const Text kSeedSaveFailed = Gbk("  当前状态： 种子关键词 保存失败！");
 const Text kResultSaveFailed = Gbk("  当前状态： 括展关键词 保存失败！");
 
+// The names in the data directory besides the claims file that a category switch makes
+// (category_claims_test.cpp looks at that one).
 std::vector<std::string> DataNames(const StorageWorld& world) {
-  return NamesIn(world.dir.path() / "data");
+  std::vector<std::string> names = NamesIn(world.dir.path() / "data");
+  std::erase(names, ".category-claims");
+  return names;
 }
 
 TEST(CategoryPaths, StartUpFormsAbsolutePathsAndACategoryChoiceRelativeOnes) {
@@ -158,31 +166,85 @@ TEST(CategoryFiles, TypingRewritesTheFileAndOnlyTheSeedBoxReportsIt) {
   EXPECT_EQ(DataNames(world), (std::vector<std::string>{"jg-1.txt", "zz-1.txt"}));
 }
 
-TEST(CategoryFiles, AReadOnlyFileLoadsEmptyAndEverySaveOfItsBoxFails) {
-  StorageWorld world;
-  world.dir.Write("data/zz-1.txt", "seeds");
-  world.dir.Write("data/jg-1.txt", "results");
-  const auto seedFile = world.dir.path() / "data" / "zz-1.txt";
-  const auto resultFile = world.dir.path() / "data" / "jg-1.txt";
-  chmod(seedFile.c_str(), 0444);
-  chmod(resultFile.c_str(), 0444);
-  const FileIdentity seedBefore = IdentityOf(seedFile), resultBefore = IdentityOf(resultFile);
+// A file that is there but cannot be read loads as an empty box, which is not the file's list: no save
+// of the box writes the file, the box and the status line say so, and a click on the current category
+// loads the file once it can be read.
+TEST(CategoryFiles, AFileThatCannotBeReadIsNeverWrittenFromItsBox) {
+  const Text seedUnread = Gbk("  当前状态： 种子关键词文件 读取失败，不会保存！再点一次当前分类即可重新读取！");
+  const Text resultUnread = Gbk("  当前状态： 括展关键词文件 读取失败，不会保存！再点一次当前分类即可重新读取！");
+  const Text unreadMark = Gbk(" 【未能读取！】");
+  struct Case {
+    const char* what;
+    std::function<std::function<void()>(const std::filesystem::path& file)> makeUnreadable;  // answers the mend
+    bool asOrdinaryUserOnly;
+  };
+  const Case cases[] = {
+      {"read-only",
+       [](const std::filesystem::path& file) -> std::function<void()> {
+         chmod(file.c_str(), 0444);
+         return [file] { chmod(file.c_str(), 0644); };
+       },
+       false},
+      {"no read permission",
+       [](const std::filesystem::path& file) -> std::function<void()> {
+         chmod(file.c_str(), 0200);
+         return [file] { chmod(file.c_str(), 0644); };
+       },
+       true},
+      {"held by another program longer than a read waits",
+       [](const std::filesystem::path& file) -> std::function<void()> {
+         auto lock = std::make_shared<ForeignLock>(file);
+         EXPECT_TRUE(lock->Taken());
+         return [lock] { lock->Release(); };
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.asOrdinaryUserOnly && geteuid() == 0) continue;  // the superuser reads it all the same
+    StorageWorld world;
+    world.dir.Write("data/zz-1.txt", "seeds\r\n");
+    world.dir.Write("data/jg-1.txt", "results\r\n");
+    const auto seedFile = world.dir.path() / "data" / "zz-1.txt";
+    const auto resultFile = world.dir.path() / "data" / "jg-1.txt";
+    const std::function<void()> mendSeeds = c.makeUnreadable(seedFile);
+    const std::function<void()> mendResults = c.makeUnreadable(resultFile);
 
-  world.Run(LoadCategoryTexts);
-  EXPECT_EQ(world.surface.Peek(Control::关键词编辑框), "");
-  EXPECT_EQ(world.surface.Peek(Control::一级结果框), "");
-  EXPECT_EQ(world.surface.StatusLog(), (std::vector<Text>{kSeedSaveFailed, kResultSaveFailed}));
+    world.Run(LoadCategoryTexts);
+    EXPECT_EQ(world.surface.Peek(Control::关键词编辑框), "");
+    EXPECT_EQ(world.surface.Peek(Control::一级结果框), "");
+    EXPECT_EQ(world.surface.StatusLog(), (std::vector<Text>{seedUnread, resultUnread}));
+    EXPECT_EQ(world.surface.Mark(Control::关键词编辑框), unreadMark);
+    EXPECT_EQ(world.surface.Mark(Control::一级结果框), unreadMark);
+    EXPECT_TRUE(State().seedUnread);
+    EXPECT_FALSE(State().seedUnsaved) << "closing has nothing to save again";
 
-  world.surface.UserEdit(Control::关键词编辑框, "typed");
-  EXPECT_EQ(world.LastStatus(), kSeedSaveFailed);
-  world.surface.AppendControlText(Control::一级结果框, "appended");
-  EXPECT_EQ(world.LastStatus(), kResultSaveFailed);
+    // Nothing that happens to the boxes reaches the files, also once they could be written.
+    mendSeeds();
+    mendResults();
+    EXPECT_EQ(world.dir.Read("data/zz-1.txt"), "seeds\r\n");
+    EXPECT_EQ(world.dir.Read("data/jg-1.txt"), "results\r\n");
+    const FileIdentity seedBefore = IdentityOf(seedFile), resultBefore = IdentityOf(resultFile);
+    world.surface.UserEdit(Control::关键词编辑框, "typed");
+    EXPECT_EQ(world.LastStatus(), seedUnread);
+    world.surface.SetControlText(Control::一级结果框, "");
+    world.surface.AppendControlText(Control::一级结果框, "appended\r\n");
+    EXPECT_EQ(world.LastStatus(), resultUnread);
+    EXPECT_EQ(IdentityOf(seedFile), seedBefore) << "same file, untouched";
+    EXPECT_EQ(IdentityOf(resultFile), resultBefore) << "same file, untouched";
+    EXPECT_EQ(DataNames(world), (std::vector<std::string>{"jg-1.txt", "zz-1.txt"}));
 
-  EXPECT_EQ(world.dir.Read("data/zz-1.txt"), "seeds");
-  EXPECT_EQ(world.dir.Read("data/jg-1.txt"), "results");
-  EXPECT_EQ(IdentityOf(seedFile), seedBefore) << "same file, same permissions";
-  EXPECT_EQ(IdentityOf(resultFile), resultBefore) << "same file, same permissions";
-  EXPECT_EQ(DataNames(world), (std::vector<std::string>{"jg-1.txt", "zz-1.txt"}));
+    // A click on the current category loads them now.
+    world.Run([] { SelectCategory(1); });
+    EXPECT_EQ(world.surface.Peek(Control::关键词编辑框), "seeds\r\n");
+    EXPECT_EQ(world.surface.Peek(Control::一级结果框), "results\r\n");
+    EXPECT_EQ(world.surface.Mark(Control::关键词编辑框), "");
+    EXPECT_EQ(world.surface.Mark(Control::一级结果框), "");
+    EXPECT_EQ(world.LastStatus(), kSaved);
+    world.surface.AppendControlText(Control::一级结果框, "more\r\n");
+    EXPECT_EQ(world.dir.Read("data/jg-1.txt"), "results\r\nmore\r\n");
+    EXPECT_EQ(world.dir.Read("data/zz-1.txt"), "seeds\r\n");
+  }
 }
 
 // A failed save stays visible: the box carries a mark until one of its saves succeeds, whatever the

@@ -3,8 +3,6 @@
 
 #include "storage/configuration.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -176,19 +174,6 @@ TEST(ConfigurationChoice, UpdatingALineKeepsEveryOtherLineAsItStands) {
     EXPECT_EQ(ConfigurationFile(world), c.written);
     EXPECT_TRUE(world.dir.Exists("data/vantor.txt"));
   }
-}
-
-TEST(ConfigurationChoice, AReadOnlyFileIsNotRewrittenAndTheChoiceIsStillAnnounced) {
-  StorageWorld world;
-  PutConfiguration(world, Joined(StandardLines()));
-  chmod((world.dir.path() / "data" / "vantor.txt").c_str(), 0444);
-
-  world.surface.ChooseListEntry(Control::层次组合框, "15");
-
-  EXPECT_EQ(ConfigurationFile(world), Joined(StandardLines()));
-  EXPECT_EQ(world.LastStatus(), Gbk("  当前状态： 种子关键词括展深度 更新为 \"15\" ！"));
-  // The reload cannot read a read-only file: it applies no lines.
-  EXPECT_EQ(State().depthText.Get(), "");
 }
 
 TEST(ConfigurationChoice, LeavesTheCurrentCategoryAndItsBoxesAlone) {

@@ -98,20 +98,29 @@ TEST_F(FileAccess, AFileThatCannotBeOpenedForReadingAndWritingReadsEmptyAndIsNot
   struct Case {
     const char* what;
     Text path;
+    // Only a file that is not there may be created by the box's save; one that is there holds a list
+    // that the empty text does not show.
+    ReadOutcome outcome;
   };
   const Case cases[] = {
-      {"empty path", ""},
-      {"missing file", "data\\missing.txt"},
-      {"missing directory", "nodata\\f.txt"},
-      {"read-only file, even for the superuser", "data\\ro.txt"},
-      {"a directory", "data\\sub"},
+      {"empty path", "", ReadOutcome::Missing},
+      {"missing file", "data\\missing.txt", ReadOutcome::Missing},
+      {"missing directory", "nodata\\f.txt", ReadOutcome::Missing},
+      {"read-only file, even for the superuser", "data\\ro.txt", ReadOutcome::Unreadable},
+      {"a directory", "data\\sub", ReadOutcome::Unreadable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ReadWholeFile(c.path), "");
+    ReadOutcome outcome = ReadOutcome::Read;
+    EXPECT_EQ(ReadWholeFile(c.path, outcome), "");
+    EXPECT_EQ(outcome, c.outcome);
     EXPECT_NE(WriteWholeFile(c.path, "x"), WriteOutcome::Held);
     CloseAllFiles();
   }
+  ReadOutcome outcome = ReadOutcome::Missing;
+  EXPECT_EQ(ReadWholeFile(path, outcome), "kept");
+  EXPECT_EQ(outcome, ReadOutcome::Read);
+  CloseAllFiles();
   EXPECT_EQ(dir.Read("data/ro.txt"), "read-only");
 }
 
@@ -319,8 +328,10 @@ TEST_F(FileAccess, AReadGivesUpOnAnExclusiveHolderThatDoesNotLetGo) {
   });
   ASSERT_TRUE(holder.Await());
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ReadWholeFile(path), "");
+  ReadOutcome outcome = ReadOutcome::Read;
+  EXPECT_EQ(ReadWholeFile(path, outcome), "");
   EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms) << "it waited before giving up";
+  EXPECT_EQ(outcome, ReadOutcome::Unreadable) << "the file is there, with a list that was not read";
   EXPECT_EQ(WriteWholeFile(path, "x"), WriteOutcome::Failed) << "not held, and still locked by the other";
   holder.Kill();
   EXPECT_EQ(Content(), "old");

@@ -51,24 +51,6 @@ void Backdate(const std::filesystem::path& file) {
   utimensat(AT_FDCWD, file.c_str(), past, 0);
 }
 
-FileSizeLimit::FileSizeLimit(std::size_t bytes) {
-  rlimit limit{};
-  getrlimit(RLIMIT_FSIZE, &limit);
-  previous_ = limit.rlim_cur;
-  limit.rlim_cur = bytes;
-  // Without the signal ignored, the first write past the limit would end the test program.
-  previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-FileSizeLimit::~FileSizeLimit() {
-  rlimit limit{};
-  getrlimit(RLIMIT_FSIZE, &limit);
-  limit.rlim_cur = previous_;
-  setrlimit(RLIMIT_FSIZE, &limit);
-  signal(SIGXFSZ, previousHandler_);
-}
-
 std::vector<std::string> NamesIn(const std::filesystem::path& directory) {
   std::vector<std::string> names;
   std::error_code ignored;

@@ -2,7 +2,6 @@
 // A fresh current directory with (or without) its data directory, the in-memory windows wired to the
 // storage handlers as the main window wires them, and the paths formed as at start-up.
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/memory_surface.h"
 #include "tests/support/temp_dir.h"
 
@@ -49,20 +49,6 @@ FileIdentity IdentityOf(const std::filesystem::path& file);
 
 // Sets the file's modification time well into the past, so a rewrite cannot keep it by chance.
 void Backdate(const std::filesystem::path& file);
-
-// While it lives, no file of this process can grow past `bytes`: a write beyond that fails as it does
-// on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(std::size_t bytes);
-  ~FileSizeLimit();
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlim_t previous_;
-  void (*previousHandler_)(int);
-};
 
 // About 1 MB of numbered result lines, every line marked with `mark`.
 Text NumberedLines(char mark);
