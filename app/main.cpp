@@ -1,5 +1,6 @@
-// The program's entry: the surface of the real windows, the main window filled in before it is shown,
-// the event loop, and an exit that no running worker can hold up.
+// The program's entry: without arguments the window (the surface of the real windows, the main window
+// filled in before it is shown, the event loop, and an exit that no running worker can hold up); with a
+// command the terminal, which needs no display.
 
 #include <QApplication>
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "cli/terminal_main.h"
 #include "seam/app_state.h"
 #include "storage/category_claims.h"
 #include "ui/event_table.h"
@@ -41,6 +43,8 @@ bool RunWindows(QApplication& application) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before any QApplication: a command must run where no display is.
+  if (argc > 1) return RunTerminal(argc, argv);
   bool workersEnded = false;
   {
     QApplication application(argc, argv);

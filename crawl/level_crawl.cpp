@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "crawl/crawl_progress.h"
 #include "crawl/page_fetch.h"
 #include "crawl/related_searches.h"
 #include "crawl/search_url.h"
@@ -81,8 +82,18 @@ Text MakeBatch(const std::vector<Text>& keywords) {
   return batch;
 }
 
-void CrawlKeyword(CrawlSlots& crawl, int level, const Text& keyword) {
-  const RelatedSearches related = ExtractRelatedSearches(FetchPage(BuildSearchUrl(keyword)));
+void CrawlKeyword(CrawlSlots& crawl, CrawlStep& step) {
+  const Text& keyword = step.keyword;
+  const int level = step.level;
+  const Text page = FetchPage(BuildSearchUrl(keyword));
+  const RelatedSearches related = ExtractRelatedSearches(page);
+  // A fetch that a stop request cut short says nothing about the keyword; what it did get is kept.
+  if (!related.found && StopRequested()) return;
+  step.kind = CrawlStep::Kind::PageRead;
+  step.pageArrived = !page.empty();
+  step.found = related.found;
+  step.keywords = static_cast<std::int32_t>(related.keywords.size());
+  ReportCrawlStep(step);
   if (!related.found) {
     SetStatus("  关键词 " + keyword + " 没有提取到相关内容！");
     return;
@@ -103,11 +114,15 @@ void StartCrawl() {
     SetControlText(Control::一级结果框, Text());
     // Every crawl fills slots of its own, so no crawl reads the results of another, of another category
     // perhaps, as its next level's input.
-    if (ParseNumber(State().depthText.Get()) > 0.0000001) StartLevelWorker(std::make_shared<CrawlSlots>(), 1);
+    if (RunsAnyLevel(State().depthText.Get())) StartLevelWorker(std::make_shared<CrawlSlots>(), 1);
   }
   // A started worker's first progress line replaces this one: its window calls wait until this handler
   // has returned.
   SetStatus("  当前状态： 括展关键词 获取完成！");
+}
+
+bool RunsAnyLevel(const Text& depthText) {
+  return ParseNumber(depthText) > 0.0000001;
 }
 
 void CrawlLevel(std::shared_ptr<CrawlSlots> crawl, int level) {
@@ -115,16 +130,23 @@ void CrawlLevel(std::shared_ptr<CrawlSlots> crawl, int level) {
   const LineList lines = SplitText(LevelInput(*crawl, level), kLineBreak);
   const Text levelText = FormatInteger(level);
   const Text lineCount = FormatInteger(static_cast<std::int32_t>(lines.size()));
+  CrawlStep step;
+  step.level = level;
+  step.lines = static_cast<std::int32_t>(lines.size());
+  ReportCrawlStep(step);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (StopRequested()) return;
+    step.kind = CrawlStep::Kind::LineStarted;
+    step.line = static_cast<std::int32_t>(i + 1);
+    step.keyword = lines[i];
+    ReportCrawlStep(step);
     SetStatus("  现在开始第 " + levelText + " 层抓取工作，本层总行数 " + lineCount + " 当前已经执行了 " +
-              FormatInteger(static_cast<std::int32_t>(i + 1)) + " 行！");
-    const Text& keyword = lines[i];
-    if (ByteLength(keyword) < 1) {
+              FormatInteger(step.line) + " 行！");
+    if (ByteLength(step.keyword) < 1) {
       SetStatus("  在第 " + levelText + " 层，发现了一个空格！");
       continue;
     }
-    CrawlKeyword(*crawl, level, keyword);
+    CrawlKeyword(*crawl, step);
     SleepForDelay();
   }
 

@@ -29,6 +29,9 @@ Text SlotText(CrawlSlots& crawl, int level);
 // The click handler of 开始抓取: checks the seed box, empties the result box and starts level 1.
 void StartCrawl();
 
+// Whether a crawl at the depth `depthText` (the configuration's line 1) starts level 1 at all.
+bool RunsAnyLevel(const Text& depthText);
+
 // The body of level `level`'s worker thread. It ends early, at its next step, when it is asked to stop.
 void CrawlLevel(std::shared_ptr<CrawlSlots> crawl, int level);
 

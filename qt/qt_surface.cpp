@@ -69,7 +69,13 @@ Text ReadText(QWidget* widget) {
 
 }  // namespace
 
-QtSurface::QtSurface(EventSink sink) : sink_(std::move(sink)) {}
+QtSurface::QtSurface(EventSink sink)
+    : sink_(std::move(sink)),
+      calls_(
+          [this](std::function<void()> run) {
+            QMetaObject::invokeMethod(this, std::move(run), Qt::QueuedConnection);
+          },
+          [this] { return OnUiThread(); }) {}
 
 void QtSurface::Register(Control control, QWidget* widget) {
   widgets_[static_cast<int>(control)] = widget;
@@ -87,42 +93,8 @@ bool QtSurface::OnUiThread() const {
   return QThread::currentThread() == thread();
 }
 
-bool QtSurface::Execute(const std::function<void()>& work) {
-  if (OnUiThread()) {
-    work();
-    return true;
-  }
-  // The worker waits until the user-interface thread has run the work, its events' handlers included;
-  // so one worker's calls take effect in its order.
-  auto call = std::make_shared<WorkerCall>();
-  call->work = &work;
-  std::future<bool> ran = call->ran.get_future();
-  {
-    std::lock_guard lock(callsMutex_);
-    if (closed_) return false;
-    waiting_.push_back(call);
-  }
-  QMetaObject::invokeMethod(this, [this, call] { RunWorkerCall(call); }, Qt::QueuedConnection);
-  return ran.get();
-}
-
-void QtSurface::RunWorkerCall(const std::shared_ptr<WorkerCall>& call) {
-  {
-    std::lock_guard lock(callsMutex_);
-    // Not waiting any more: the surface was closed and released the worker undone.
-    if (std::erase(waiting_, call) == 0) return;
-  }
-  (*call->work)();
-  call->ran.set_value(true);
-}
-
 void QtSurface::Close() {
-  {
-    std::lock_guard lock(callsMutex_);
-    closed_ = true;
-    for (const auto& call : waiting_) call->ran.set_value(false);
-    waiting_.clear();
-  }
+  calls_.Close();
   // A worker's open message box goes with the program; the worker gets the box's escape answer.
   for (const WorkerMessage& message : workerMessages_) {
     message.answer->set_value(UnansweredMessage(message.buttonSet));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "seam/surface.h"
+#include "seam/worker_calls.h"
 
 class QtSurface final : public QObject, public Surface {
  public:
@@ -45,11 +46,6 @@ class QtSurface final : public QObject, public Surface {
   void Close() override;
 
  private:
-  // A worker's call waiting for the user-interface thread; `ran` tells the worker whether it ran.
-  struct WorkerCall {
-    const std::function<void()>* work = nullptr;
-    std::promise<bool> ran;
-  };
   // A message box that a worker waits on.
   struct WorkerMessage {
     QMessageBox* box;
@@ -60,13 +56,10 @@ class QtSurface final : public QObject, public Surface {
   bool OnUiThread() const;
   // Runs `work` on the user-interface thread, waiting when called elsewhere; false when the surface
   // was closed before it ran.
-  bool Execute(const std::function<void()>& work);
-  void RunWorkerCall(const std::shared_ptr<WorkerCall>& call);
+  bool Execute(const std::function<void()>& work) { return calls_.Execute(work); }
 
   EventSink sink_;
   std::array<QPointer<QWidget>, kControlCount> widgets_;
-  std::mutex callsMutex_;  // guards closed_ and waiting_, which workers reach
-  bool closed_ = false;
-  std::vector<std::shared_ptr<WorkerCall>> waiting_;
+  WorkerCalls calls_;
   std::vector<WorkerMessage> workerMessages_;  // user-interface thread only
 };

@@ -19,17 +19,21 @@ void ShowMark(const BoxFile& file) {
 
 }  // namespace
 
+// A file whose lines end in LF or CR alone (written by another program) shows with CR LF, one line a
+// line, as a paste does; the file keeps its bytes until the box's next save writes what it shows.
+Text ReadBoxText(const Text& path, ReadOutcome& outcome) {
+  return WithCrLfLineBreaks(ReadWholeFile(path, outcome));
+}
+
 void LoadBox(const BoxFile& file) {
   ReadOutcome outcome = ReadOutcome::Missing;
-  const Text text = ReadWholeFile(file.path, outcome);
+  const Text text = ReadBoxText(file.path, outcome);
   const bool unread = outcome == ReadOutcome::Unreadable;
   const bool wasUnread = file.unread.exchange(unread);
   // A box that is not saved cannot fail a save: what another file did not hold is gone with its text.
   const bool wasUnsaved = unread && file.unsaved.exchange(false);
   if (wasUnread != unread || wasUnsaved) ShowMark(file);
-  // A file whose lines end in LF or CR alone (written by another program) shows with CR LF, one line
-  // a line, as a paste does; the file keeps its bytes until the box's next save writes what it shows.
-  SetControlText(file.box, WithCrLfLineBreaks(text));
+  SetControlText(file.box, text);
 }
 
 BoxSave SaveBox(const BoxFile& file) {

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "seam/controls.h"
+#include "storage/file_access.h"
 #include "text/text.h"
 
 struct BoxFile {
@@ -22,10 +23,14 @@ enum class BoxSave {
   NotLoaded,  // not written: the box does not show the file, which could not be read
 };
 
-// Reads the box's file and sets the box, every line break as CR LF (text/line_breaks.h), which raises its
-// text-changed event and so its save. The file
-// stays held while the box is set, so that save cannot rewrite a file that exists; a missing file is
-// not held, and that save creates it empty. A file that is there but cannot be read leaves the box
+// The text of a box's file as the box shows it: ReadWholeFile's text, every line break as CR LF
+// (text/line_breaks.h); `outcome` says whether the file could be read. A file that was read stays held
+// until the next CloseAllFiles.
+Text ReadBoxText(const Text& path, ReadOutcome& outcome);
+
+// Reads the box's file (ReadBoxText) and sets the box, which raises its text-changed event and so its
+// save. The file stays held while the box is set, so that save cannot rewrite a file that exists; a
+// missing file is not held, and that save creates it empty. A file that is there but cannot be read leaves the box
 // empty and marked, and no save of the box writes the file until a load reads it.
 void LoadBox(const BoxFile& file);
 

@@ -94,8 +94,8 @@ int OpenClaimsFile(int directory, const struct stat& info) {
   return fd;
 }
 
-bool FindDataDirectory(struct stat& info) {
-  return stat(kDataDirectory, &info) == 0 && S_ISDIR(info.st_mode);
+bool FindDataDirectory(const char* path, struct stat& info) {
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Whether `claims` are this process's claims on the directory `data`.
@@ -104,18 +104,17 @@ bool HoldsClaimsOn(const struct stat& data) {
          claims.inode == data.st_ino;
 }
 
-// The claims of the data directory under the current directory. Those held stay as long as that is the
-// directory they were taken on; a process that moved on to another directory (a test does) takes new
-// ones there.
-Binding Bind() {
+// The claims of the data directory at `path`. Those held stay as long as that is the directory they were
+// taken on; a process that moved on to another directory (a test does) takes new ones there.
+Binding Bind(const char* path) {
   struct stat info;
-  if (!FindDataDirectory(info)) {
+  if (!FindDataDirectory(path, info)) {
     Release();
     return Binding::NoDataDirectory;
   }
   if (HoldsClaimsOn(info)) return Binding::Bound;
   Release();
-  const int directory = open(kDataDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int directory = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A directory that this user may not list cannot be locked: nothing is claimed there, as where there
   // is none.
   if (directory < 0 || fstat(directory, &info) != 0) {
@@ -145,8 +144,12 @@ Binding Bind() {
 }  // namespace
 
 bool ClaimCategory(int number) {
+  return ClaimCategoryIn(kDataDirectory, number);
+}
+
+bool ClaimCategoryIn(const std::string& dataDirectory, int number) {
   if (number < 1 || number > kCategoryCount) return false;
-  switch (Bind()) {
+  switch (Bind(dataDirectory.c_str())) {
     case Binding::NoDataDirectory:
       return true;
     case Binding::Refused:
@@ -174,7 +177,7 @@ int ClaimFirstFreeCategory() {
 
 int ClaimedCategory() {
   struct stat info;
-  return FindDataDirectory(info) && HoldsClaimsOn(info) ? claims.category : 0;
+  return FindDataDirectory(kDataDirectory, info) && HoldsClaimsOn(info) ? claims.category : 0;
 }
 
 bool AnswersLaterStarts() {

@@ -16,6 +16,10 @@
 // directory). Without a data directory every claim is granted: nothing can be written there.
 bool ClaimCategory(int number);
 
+// The same on the data directory at `dataDirectory`, a path as the platform takes it, relative to the
+// current directory or absolute: the command line's --data names one anywhere.
+bool ClaimCategoryIn(const std::string& dataDirectory, int number);
+
 // At start: claims the lowest-numbered category that no running copy claims and answers its number; 0
 // when every category is claimed, and this process then claims none.
 int ClaimFirstFreeCategory();

@@ -47,12 +47,20 @@ CategoryBox ResultBox() {
 
 }  // namespace
 
+Text SeedFileIn(const Text& dataDirectory, int number) {
+  return dataDirectory + "\\zz-" + FormatInteger(number) + ".txt";
+}
+
+Text ResultFileIn(const Text& dataDirectory, int number) {
+  return dataDirectory + "\\jg-" + FormatInteger(number) + ".txt";
+}
+
 Text SeedFileOf(int number) {
-  return "data\\zz-" + FormatInteger(number) + ".txt";
+  return SeedFileIn("data", number);
 }
 
 Text ResultFileOf(int number) {
-  return "data\\jg-" + FormatInteger(number) + ".txt";
+  return ResultFileIn("data", number);
 }
 
 void InitialisePaths() {
@@ -61,6 +69,14 @@ void InitialisePaths() {
   state.configFilePath = state.workingDirectory + "\\data\\vantor.txt";
   state.seedFilePath = state.workingDirectory + "\\data\\zz-1.txt";
   state.resultFilePath = state.workingDirectory + "\\data\\jg-1.txt";
+}
+
+void InitialisePathsIn(const Text& dataDirectory, int number) {
+  AppState& state = State();
+  state.workingDirectory = CurrentDirectory();
+  state.configFilePath = dataDirectory + "\\vantor.txt";
+  state.seedFilePath = SeedFileIn(dataDirectory, number);
+  state.resultFilePath = ResultFileIn(dataDirectory, number);
 }
 
 int CurrentCategory() {

@@ -7,6 +7,11 @@
 // workingDirectory from the current directory; the configuration path and the files of category 1.
 void InitialisePaths();
 
+// The paths of a data directory named by `dataDirectory` (relative to the current directory or
+// absolute) instead of "data" under it, with category `number` current: the command line may work on a
+// data directory anywhere. Loads nothing and claims nothing.
+void InitialisePathsIn(const Text& dataDirectory, int number);
+
 // Makes category `number` (1 to 20) current and loads its two files into the boxes, after taking its
 // claim (storage/category_claims.h). A category that another running copy shows is not loaded: a
 // message says so, and the current category's button is selected again.
@@ -31,3 +36,7 @@ void SaveResultText();
 // The relative paths of category `number`: "data\zz-N.txt" and "data\jg-N.txt".
 Text SeedFileOf(int number);
 Text ResultFileOf(int number);
+
+// The same files in the data directory `dataDirectory`: "DIR\zz-N.txt" and "DIR\jg-N.txt".
+Text SeedFileIn(const Text& dataDirectory, int number);
+Text ResultFileIn(const Text& dataDirectory, int number);

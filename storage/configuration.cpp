@@ -40,6 +40,12 @@ void ShowDepthAndDelay() {
 
 }  // namespace
 
+int ConfigurationLineCount(ReadOutcome& outcome) {
+  const auto lines = static_cast<int>(ReadConfigurationLines(outcome).size());
+  CloseAllFiles();
+  return lines;
+}
+
 void LoadConfiguration() {
   AppState& state = State();
   ReadOutcome outcome;

@@ -2,6 +2,15 @@
 // The 23-line configuration file: 1 depth, 2 delay in milliseconds, 3 not read, 4 to 23 the captions of
 // the category buttons 分类1 to 分类20.
 
+#include "storage/file_access.h"
+
+// The lines that a whole configuration file has.
+inline constexpr int kConfigurationLines = 23;
+
+// How many lines the configuration file has now, as LoadConfiguration splits it; `outcome` says whether
+// it could be read (0 lines when it could not).
+int ConfigurationLineCount(ReadOutcome& outcome);
+
 // Lines 1 and 2 into depthText and delayText and the two combo boxes, lines 4 to 23 into the captions.
 // A line that the file lacks leaves the empty text (depth, delay) or the caption the button has.
 void LoadConfiguration();

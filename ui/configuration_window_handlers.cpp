@@ -2,15 +2,12 @@
 
 #include "seam/app_state.h"
 #include "storage/box_files.h"
+#include "storage/configuration.h"
 #include "storage/file_access.h"
-#include "text/line_breaks.h"
-#include "text/line_list.h"
 #include "text/numbers.h"
 #include "seam/surface.h"
 
 namespace {
-
-constexpr int kConfigurationLines = 23;
 
 BoxFile ConfigurationBox() {
   AppState& state = State();
@@ -55,9 +52,8 @@ void SaveConfigurationText() {
 void CheckConfigurationLines() {
   if (ReportBoxNotInFile()) return;
   // The file is counted, not the box: the file is what the next start-up reads.
-  auto lines =
-      static_cast<int>(SplitText(WithCrLfLineBreaks(ReadWholeFile(State().configFilePath)), kLineBreak).size());
-  CloseAllFiles();
+  ReadOutcome outcome;
+  const int lines = ConfigurationLineCount(outcome);
   if (lines == kConfigurationLines) {
     ShowMessage("配制文件已经保存！\r\n\r\n重启软件即可生效！", kButtonsOk, "配制文件保存成功！");
     return;

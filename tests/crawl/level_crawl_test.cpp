@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "crawl/crawl_progress.h"
 #include "crawl/page_fetch.h"
 #include "crawl/search_url.h"
 #include "seam/app_state.h"
@@ -17,6 +19,7 @@
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
 #include "seam/workers.h"
+#include "seam/surface.h"
 
 namespace {
 
@@ -335,6 +338,97 @@ TEST(StartNextLevel, StartsNothingOutsideTwoToFifteen) {
   EXPECT_TRUE(WaitForWorkers(0ms));
   EXPECT_TRUE(rig.Fetched().empty());
   EXPECT_TRUE(rig.surface().StatusLog().empty());
+}
+
+// What a listener of the crawl's steps records: the step and the status line that stood when it came.
+struct HeardStep {
+  CrawlStep::Kind kind;
+  int level;
+  int line;
+  int lines;
+  std::string keyword;
+  bool pageArrived;
+  bool found;
+  int keywords;
+  std::string statusBefore;
+  bool operator==(const HeardStep&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const HeardStep& s) {
+  return out << static_cast<int>(s.kind) << " level " << s.level << " line " << s.line << "/" << s.lines << " \""
+             << Utf8(s.keyword) << "\" arrived " << s.pageArrived << " found " << s.found << " keywords "
+             << s.keywords << " after \"" << Utf8(s.statusBefore) << "\"";
+}
+
+// Installs a listener for its lifetime that records every step with the status line of that moment.
+class StepLog {
+ public:
+  explicit StepLog(MemorySurface& surface) {
+    SetCrawlListener([this, &surface](const CrawlStep& step) {
+      std::vector<Text> statuses = surface.StatusLog();
+      std::lock_guard lock(mutex_);
+      steps_.push_back({step.kind, step.level, step.line, step.lines, step.keyword, step.pageArrived, step.found,
+                        step.keywords, statuses.empty() ? Text() : statuses.back()});
+    });
+  }
+  ~StepLog() { SetCrawlListener({}); }
+  std::vector<HeardStep> Steps() {
+    std::lock_guard lock(mutex_);
+    return steps_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<HeardStep> steps_;
+};
+
+// A progress display of its own hears every level, every line and what every page gave, each before
+// the status line that follows it: "c" has no block, "d" gets no page at all, the empty line no request.
+TEST(CrawlListener, HearsEveryStepBeforeItsStatusLine) {
+  CrawlRig rig([](const Text& url) -> Text {
+    const std::string keyword = KeywordOf(url);
+    if (keyword == "a") return RelatedPage({"b", "bb"});
+    if (keyword == "c") return PageWithoutBlock();
+    return {};
+  });
+  StepLog log(rig.surface());
+  rig.surface().UserEdit(Control::关键词编辑框, "a\r\n\r\nc\r\nd\r\n");
+  State().depthText.Set("1");
+  State().delayText.Set("0");
+  rig.ClickStart();
+  ASSERT_TRUE(rig.WaitForMessages(1));
+
+  using Kind = CrawlStep::Kind;
+  EXPECT_EQ(log.Steps(), (std::vector<HeardStep>{
+                             {Kind::LevelStarted, 1, 0, 4, "", false, false, 0, Started()},
+                             {Kind::LineStarted, 1, 1, 4, "a", false, false, 0, Started()},
+                             {Kind::PageRead, 1, 1, 4, "a", true, true, 2, Progress(1, 4, 1)},
+                             {Kind::LineStarted, 1, 2, 4, "", true, true, 2, Progress(1, 4, 1)},
+                             {Kind::LineStarted, 1, 3, 4, "c", true, true, 2, EmptyLine(1)},
+                             {Kind::PageRead, 1, 3, 4, "c", true, false, 0, Progress(1, 4, 3)},
+                             {Kind::LineStarted, 1, 4, 4, "d", true, false, 0, NoContent("c")},
+                             {Kind::PageRead, 1, 4, 4, "d", false, false, 0, Progress(1, 4, 4)},
+                         }));
+}
+
+// A fetch that the workers' stop cut short is no page without related searches: no status says so,
+// and the listener hears nothing of it.
+TEST(CrawlListener, AFetchCutShortByAStopIsNoKeywordWithoutResults) {
+  CrawlRig rig([](const Text&) -> Text {
+    StopWorkers(0ms);
+    return {};
+  });
+  StepLog log(rig.surface());
+  rig.surface().UserEdit(Control::关键词编辑框, "a\r\nb\r\n");
+  State().depthText.Set("2");
+  State().delayText.Set("0");
+  rig.ClickStart();
+  ASSERT_TRUE(WaitForWorkers(10s));
+
+  EXPECT_EQ(rig.Fetched(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(rig.surface().StatusLog(), (std::vector<std::string>{Started(), Progress(1, 2, 1)}));
+  EXPECT_EQ(log.Steps().size(), 2u);
+  EXPECT_TRUE(rig.surface().Messages().empty());
 }
 
 }  // namespace

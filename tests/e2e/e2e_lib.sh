@@ -4,8 +4,11 @@
 #
 #   SCENARIO.sh ORNIVEX SEARCH_SERVER PORT
 #
-# Everything it starts ends with it, and its scratch directory $work is removed.
+# Everything it starts ends with it, and its scratch directory $work is removed. A scenario of the
+# terminal's commands alone sets e2e_display=none before it sources this file: then no display is
+# started, and DISPLAY and WAYLAND_DISPLAY are unset, as on a server.
 set -euo pipefail
+e2e_display=${e2e_display:-xvfb}
 
 ornivex=$(realpath -m "$1")
 server=$(realpath -m "$2")
@@ -21,7 +24,9 @@ fail() {
 
 [ -x "$ornivex" ] || fail "$ornivex is missing: build the target ornivex_e2e"
 [ -x "$server" ] || fail "$server is missing"
-for tool in Xvfb xdotool iconv cmp; do
+tools=(iconv cmp)
+[ "$e2e_display" = none ] || tools+=(Xvfb xdotool)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (./scripts/setup installs it)"
 done
 
@@ -40,11 +45,15 @@ gbk() { printf "$1" | iconv -f UTF-8 -t GBK; }
 # --- the display and the search engine --------------------------------------------------------------
 # -noreset: by default the server resets whenever its last client leaves, and a client that connects
 # meanwhile is turned away; every xdotool call is a client that comes and goes while the program starts.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+if [ "$e2e_display" = none ]; then
+  unset DISPLAY
+else
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$work/display")"
+fi
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 "$server" "$port" 200 "$work/requests.log" >"$work/server.out" 2>"$work/server.log" &

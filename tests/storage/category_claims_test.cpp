@@ -214,4 +214,19 @@ TEST_F(CategoryClaims, TwoUsersSharingADirectoryClaimSideBySide) {
   EXPECT_EQ(RunAsOrdinaryUser([] { return ClaimFirstFreeCategory(); }), 0);
 }
 
+// The command line names its data directory by a path: any path to the same directory meets the claims
+// of the copies that started beside it, and a directory elsewhere has claims of its own.
+TEST_F(CategoryClaims, APathToTheDataDirectoryMeetsTheClaimsOfTheCopiesThere) {
+  OtherCopy other(1);
+  ASSERT_TRUE(other.Started());
+  EXPECT_FALSE(ClaimCategoryIn("./data", 1));
+  EXPECT_FALSE(ClaimCategoryIn(Data().string(), 1));
+  EXPECT_TRUE(ClaimCategoryIn(Data().string(), 2));
+
+  TempDir elsewhere;
+  std::filesystem::create_directory(elsewhere.path() / "lists");
+  EXPECT_TRUE(ClaimCategoryIn((elsewhere.path() / "lists").string(), 1));
+  EXPECT_TRUE(std::filesystem::exists(elsewhere.path() / "lists" / kClaimsFile));
+}
+
 }  // namespace
