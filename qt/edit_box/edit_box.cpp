@@ -444,6 +444,11 @@ bool EditBox::MoveByKey(QKeyEvent* event) {
         break;
       case QKeySequence::MoveToEndOfLine:
         to = view_.RowEdge(caret, true);
+        // Where the wrap ended the row, its end is where the next row begins, and a caret there stands on
+        // the next row: it stays before the row's last character (mostly the blank the wrap broke at).
+        if (to < document_.text().LineEnd(document_.text().LineOf(caret)) && to > caret) {
+          to = view_.CharacterStep(to, -1, QTextLayout::SkipCharacters);
+        }
         break;
       case QKeySequence::MoveToStartOfDocument:
         to = 0;
@@ -703,7 +708,9 @@ void EditBox::StartDrag() {
   const Text dragged = Text(document_.Selected());
   droppedHere_ = false;
   const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-  if (action == Qt::MoveAction && !droppedHere_ && document_.bytes().compare(from, to - from, dragged) == 0) {
+  // The drag ran an event loop of its own, in which a worker may have set the box anew.
+  if (action == Qt::MoveAction && !droppedHere_ && to <= document_.size() &&
+      document_.bytes().compare(from, to - from, dragged) == 0) {
     UserReplace(from, to, {});
   }
 }

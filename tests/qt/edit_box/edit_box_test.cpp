@@ -209,6 +209,15 @@ class EditBoxTest : public QObject {
     QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(&box, Qt::Key_Down);
     QVERIFY(box.caretPosition() > 0 && box.caretPosition() < longLine.size());
+    // End on the first row stays on it, and a second End stays there too: the end of a wrapped row is not
+    // the start of the next one.
+    QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_End);
+    const std::size_t rowEnd = box.caretPosition();
+    QVERIFY(rowEnd > 0 && rowEnd < longLine.size());
+    QCOMPARE(box.view().CaretRect(rowEnd).top(), box.view().CaretRect(0).top());
+    QTest::keyClick(&box, Qt::Key_End);
+    QCOMPARE(box.caretPosition(), rowEnd);
   }
 
   void selectionByMouseAndKeysAndADoubleClickOnAWord() {
