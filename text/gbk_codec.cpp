@@ -87,6 +87,9 @@ const Tables& GbkTables() {
 }  // namespace
 
 bool IsGbkPair(char lead, char trail) {
+  // Most bytes of a list are ASCII, and no pair begins with one: the caret rules walk whole lines with
+  // this, so those bytes take no look into the table.
+  if (!IsLeadByte(lead)) return false;
   return GbkTables().pairToCharacter[static_cast<unsigned char>(lead) << 8 | static_cast<unsigned char>(trail)] !=
          kNoCharacter;
 }

@@ -84,8 +84,10 @@ std::size_t BoxCharacters::LineOffset(std::size_t line) const {
 }
 
 std::size_t BoxCharacters::Count() const {
+  if (count_) return *count_;
   const std::size_t last = text_.LineCount() - 1;
-  return LineOffset(last) + CountIn(text_.Line(last));
+  count_ = LineOffset(last) + CountIn(text_.Line(last));
+  return *count_;
 }
 
 std::size_t BoxCharacters::OffsetOf(std::size_t position) const {
@@ -138,6 +140,11 @@ CharacterChange BoxCharacters::Changing(std::size_t from, std::size_t to, std::s
           now.substr(same, now.size() - same - sameAtEnd)};
 }
 
-void BoxCharacters::Forget(std::size_t firstChangedLine) {
+void BoxCharacters::Forget(std::size_t firstChangedLine, std::optional<std::ptrdiff_t> countChange) {
   kept_.resize(std::min(kept_.size(), firstChangedLine / kSpan + 1));
+  if (count_ && countChange) {
+    count_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*count_) + *countChange);
+  } else {
+    count_.reset();
+  }
 }

@@ -10,6 +10,7 @@
 // offsets beyond the first line it changed, so an append keeps all that was counted before it.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,9 @@ class BoxCharacters {
   // Asked before the bytes [from, to) give way to `inserted`, while the text still holds the old bytes.
   CharacterChange Changing(std::size_t from, std::size_t to, std::string_view inserted) const;
   // After a change: the text is new from the line `firstChangedLine` on, the lines before it are not.
-  void Forget(std::size_t firstChangedLine);
+  // `countChange`, when known (from Changing), carries the count of the whole text over the change, so a
+  // screen reader that asks for it after every key does not have it counted anew.
+  void Forget(std::size_t firstChangedLine, std::optional<std::ptrdiff_t> countChange = std::nullopt);
 
  private:
   // The characters that begin before the start of `line`.
@@ -51,4 +54,6 @@ class BoxCharacters {
   const BoxText& text_;
   // kept_[k] is the offset of line k * kSpan; the first is always there.
   mutable std::vector<std::size_t> kept_{0};
+  // The characters of the whole text, once counted.
+  mutable std::optional<std::size_t> count_;
 };

@@ -283,7 +283,12 @@ void EditBoxAccessibility::BeforeChange(std::size_t from, std::size_t to, std::s
 }
 
 void EditBoxAccessibility::AfterChange(std::size_t firstChangedLine) {
-  characters_.Forget(firstChangedLine);
+  std::optional<std::ptrdiff_t> countChange;
+  if (changing_) {
+    countChange = static_cast<std::ptrdiff_t>(changing_->inserted.size()) -
+                  static_cast<std::ptrdiff_t>(changing_->removed.size());
+  }
+  characters_.Forget(firstChangedLine, countChange);
   textChangedSinceTold_ = true;
   if (!changing_) return;
   const CharacterChange change = std::move(*changing_);

@@ -139,7 +139,14 @@ TEST(BoxCharacters, RandomEditsKeepPositionsAndChangesRight) {
     told = characters.Changing(from, to, inserted);
     changed = true;
   });
-  document.SetChangeListener([&](std::size_t firstChangedLine) { characters.Forget(firstChangedLine); });
+  // As the box's accessibility does: the count of the whole text goes over the change it was told of.
+  document.SetChangeListener([&](std::size_t firstChangedLine) {
+    std::optional<std::ptrdiff_t> countChange;
+    if (changed) {
+      countChange = static_cast<std::ptrdiff_t>(told.inserted.size()) - static_cast<std::ptrdiff_t>(told.removed.size());
+    }
+    characters.Forget(firstChangedLine, countChange);
+  });
 
   document.Set(randomText(600));
   for (int step = 0; step < 300; ++step) {
@@ -159,6 +166,7 @@ TEST(BoxCharacters, RandomEditsKeepPositionsAndChangesRight) {
     }
     const std::string what = "step " + std::to_string(step);
     if (step % 10 == 0) ExpectBothWays(characters, document.bytes(), what);
+    ASSERT_EQ(characters.Count(), DecodeGbk(document.bytes()).size()) << what;
     if (!changed) continue;
     if (!told.removed.empty() && !told.inserted.empty()) {
       ASSERT_NE(told.removed.front(), told.inserted.front()) << what;
