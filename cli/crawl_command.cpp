@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "cli/category_session.h"
 #include "cli/crawl_progress_report.h"
@@ -55,14 +56,14 @@ struct Configuration {
 // file of the wrong length is read all the same, as the window does, and said so. A depth that would run
 // no level is said so too: the window's crawl would only empty the result list.
 Configuration ReadConfiguration(const CommandLine& line) {
-  LoadConfiguration();
+  ReadOutcome outcome = ReadOutcome::Read;
+  const int read = LoadConfiguration(outcome);
   AppState& state = State();
   if (line.depth) state.depthText.Set(FormatInteger(*line.depth));
   if (line.delay) state.delayText.Set(FormatInteger(*line.delay));
   Configuration configuration;
   const bool usesFile = !line.depth || !line.delay;
-  ReadOutcome outcome = ReadOutcome::Read;
-  const int lines = usesFile ? ConfigurationLineCount(outcome) : kConfigurationLines;
+  const int lines = usesFile ? read : kConfigurationLines;
   if (lines != kConfigurationLines) {
     configuration.brokenFile = true;
     Complain(ConfigurationFileName() + FileState(outcome, lines) + "; read as the window reads it: depth " +
@@ -85,7 +86,9 @@ int RunCrawl(const CommandLine& line, TerminalSurface& surface, WorkerRun& run) 
   const Configuration configuration = ReadConfiguration(line);
   if (configuration.runsNoLevel) return kBrokenConfiguration;
   if (int code = LoadCategory({.seeds = true, .results = true}, surface); code != kDone) return code;
-  if (ByteLength(GetControlText(Control::关键词编辑框)) < 1) {
+  bool noSeeds = true;
+  ReadControlText(Control::关键词编辑框, [&](std::string_view seeds) { noSeeds = seeds.empty(); });
+  if (noSeeds) {
     // The window's own message for a crawl without seeds.
     StartCrawl();
     return kNothingToCrawl;

@@ -3,15 +3,6 @@
 #include <QThread>
 #include <utility>
 
-namespace {
-
-// The controls whose text the user edits in the window, and whose every change raises its event.
-bool IsEditBox(Control control) {
-  return control == Control::关键词编辑框 || control == Control::一级结果框 || control == Control::配制编辑框;
-}
-
-}  // namespace
-
 TerminalSurface::TerminalSurface(EventSink sink, MessageShown message)
     : sink_(std::move(sink)),
       message_(std::move(message)),

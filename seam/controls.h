@@ -33,6 +33,12 @@ inline Control CategoryButton(int number) {
   return static_cast<Control>(static_cast<int>(Control::分类1) + number - 1);
 }
 
+// The multi-line edit boxes: the user edits their text, and every change of it raises the box's
+// text-changed event, which has a handler (the status line's has none).
+inline bool IsEditBox(Control control) {
+  return control == Control::关键词编辑框 || control == Control::一级结果框 || control == Control::配制编辑框;
+}
+
 // 1 to 20 for a category button, 0 for every other control.
 inline int CategoryNumber(Control control) {
   int offset = static_cast<int>(control) - static_cast<int>(Control::分类1);

@@ -47,8 +47,12 @@ int ConfigurationLineCount(ReadOutcome& outcome) {
 }
 
 void LoadConfiguration() {
-  AppState& state = State();
   ReadOutcome outcome;
+  LoadConfiguration(outcome);
+}
+
+int LoadConfiguration(ReadOutcome& outcome) {
+  AppState& state = State();
   const LineList lines = ReadConfigurationLines(outcome);
   state.depthText.Set(LineOrEmpty(lines, 1));
   state.delayText.Set(LineOrEmpty(lines, 2));
@@ -61,6 +65,7 @@ void LoadConfiguration() {
     SetControlCaption(CategoryButton(number), lines[lineNumber - 1]);
   }
   CloseAllFiles();
+  return static_cast<int>(lines.size());
 }
 
 bool UpdateConfigurationLine(int lineNumber, int value) {

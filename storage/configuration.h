@@ -12,8 +12,11 @@ inline constexpr int kConfigurationLines = 23;
 int ConfigurationLineCount(ReadOutcome& outcome);
 
 // Lines 1 and 2 into depthText and delayText and the two combo boxes, lines 4 to 23 into the captions.
-// A line that the file lacks leaves the empty text (depth, delay) or the caption the button has.
+// A line that the file lacks leaves the empty text (depth, delay) or the caption the button has. The
+// second form also answers how many lines it read, and `outcome` whether it could read the file: the very
+// file whose values it applied.
 void LoadConfiguration();
+int LoadConfiguration(ReadOutcome& outcome);
 
 // Rewrites line `lineNumber` with FormatInteger(value), every line ending with CR LF, then reloads;
 // true when the file took it. A file that is there but cannot be read is not written, and the

@@ -3,15 +3,6 @@
 #include <future>
 #include <utility>
 
-namespace {
-
-// The edit boxes whose text-changed event has a handler; the status line's event has none.
-bool RaisesHandledTextChange(Control control) {
-  return control == Control::关键词编辑框 || control == Control::一级结果框 || control == Control::配制编辑框;
-}
-
-}  // namespace
-
 MemorySurface::MemorySurface(EventSink sink) : sink_(std::move(sink)) {
   uiThread_ = std::thread(&MemorySurface::Loop, this);
   uiThreadId_ = uiThread_.get_id();
@@ -80,7 +71,7 @@ void MemorySurface::Close() {
 
 void MemorySurface::RaiseNow(Control control, UiEvent event) {
   if (event == UiEvent::TextChanged) ++changeCounts_[control];
-  if (event == UiEvent::TextChanged && !RaisesHandledTextChange(control)) return;
+  if (event == UiEvent::TextChanged && !IsEditBox(control)) return;
   if (sink_) sink_(control, event);
 }
 
